@@ -1,0 +1,44 @@
+# The two commands of the README:
+#   make run   installs what is missing, builds, and starts the game on data/
+#   make test  installs what is missing, builds, and runs the whole suite
+# make test-sanitize runs the same suite built with ASan and UBSan.
+
+JOBS  ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 300
+
+.PHONY: all deps configure build run test test-sanitize bench format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/velmora
+
+test: build
+	scripts/headless ctest --test-dir $(BUILD) $(CTEST_ARGS)
+
+test-sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	scripts/headless ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+
+bench: build
+	scripts/headless sh -c 'for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done'
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

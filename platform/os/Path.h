@@ -1,0 +1,39 @@
+// The one way from a file name given by data or scripts to a file on disk.
+//
+// Names made on Windows use backslashes and may differ in letter case from the
+// files they mean; on a case-sensitive file system ResolvePath finds them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::os
+{
+
+// Backslashes become slashes; repeated separators are kept as they are.
+std::string ToNativeSeparators(const std::string& name);
+
+// The native form of `name`. When no file of exactly that name exists, each
+// component is looked up without regard to ASCII case, left to right; the
+// first match in sorted order wins. A name with no existing match comes back
+// in its native form, so it can still be created.
+std::string ResolvePath(const std::string& name);
+
+bool FileExists(const std::string& name);      // a regular file, after ResolvePath
+bool DirectoryExists(const std::string& name); // a directory, after ResolvePath
+
+// Entries of a folder (names only, no "." or ".."), sorted byte-wise.
+// `filesOnly` leaves out folders. An unreadable folder gives an empty list.
+std::vector<std::string> ListDirectory(const std::string& folder, bool filesOnly = false);
+
+// Reads a whole file; false when it cannot be opened or read.
+[[nodiscard]] bool ReadFile(const std::string& name, std::string& out);
+
+// Writes `data` to a temporary file beside `name` and renames it into place,
+// so `name` is either the old file or the new one, never half written.
+[[nodiscard]] bool WriteFileAtomic(const std::string& name, const std::string& data);
+
+// Creates a folder and its parents; true when it exists afterwards.
+bool CreateDirectories(const std::string& folder);
+
+} // namespace platform::os
