@@ -79,7 +79,7 @@ enum hgeIntState
     HGE_SCREENWIDTH = 30,
     HGE_SCREENHEIGHT = 31,
     HGE_SCREENBPP = 32,
-    HGE_FPS = 33, // 0: unlimited; HGEFPS_VSYNC: with the display
+    HGE_FPS = 33,  // 0: unlimited; HGEFPS_VSYNC: with the display
     HGE_ICON = 34, // icon resource id (kept; the window uses the program's icon)
     HGE_POWERSTATUS = 35,
 };
@@ -104,10 +104,10 @@ enum hgeWideStringState
 // One vertex: 32 bytes, two texture-coordinate pairs.
 struct hgeVertex
 {
-    float x, y;   // screen position
-    float z;      // 0..1
-    DWORD col;    // ARGB
-    float tx, ty; // texture coordinates of stage 0
+    float x, y;     // screen position
+    float z;        // 0..1
+    DWORD col;      // ARGB
+    float tx, ty;   // texture coordinates of stage 0
     float tx2, ty2; // texture coordinates of stage 1
 };
 static_assert(sizeof(hgeVertex) == 32, "vertices are 32 bytes");
@@ -330,7 +330,8 @@ public:
     virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;
     virtual void Gfx_EndScene() = 0;
     virtual void Gfx_Clear(DWORD color) = 0;
-    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, DWORD color = 0xFFFFFFFF, float z = 0.5f) = 0;
+    virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, DWORD color = 0xFFFFFFFF,
+                                float z = 0.5f) = 0;
     virtual void Gfx_RenderTriple(const hgeTriple* triple) = 0;
     virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
     // (0, 0, 0, 0) clips to the whole target.
@@ -357,3 +358,7 @@ protected:
 
 // Returns the shared interface, creating it on first request; each call takes a reference.
 HGE* hgeCreate(int ver);
+
+// For tests: while `instance` is set, hgeCreate hands it out (without counting
+// references) instead of the real platform; nullptr restores the real one.
+void hgeOverrideForTesting(HGE* instance);
