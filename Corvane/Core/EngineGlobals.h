@@ -1,0 +1,23 @@
+// Process-wide state that lives beside the engine: the global engine pointer
+// and the two live-object counters reported when the engine shuts down.
+//
+// Kept apart from the engine class so that entities and tracks can be built
+// and tested without an engine object.
+#pragma once
+
+namespace OrvexFramework
+{
+
+class CEngine;
+
+// The engine under construction or running; null before the first engine is
+// made and after it is destroyed.
+CEngine* GetEngine();
+void SetEngine(CEngine* engine);
+
+// Raised by every entity's construction, lowered by its destruction.
+extern int liveEntityCount;
+// Raised by every audio track's construction, lowered by its destruction.
+extern int liveTrackCount;
+
+} // namespace OrvexFramework
