@@ -9,7 +9,6 @@ CEngine* globalEngine = nullptr;
 }
 
 int liveEntityCount = 0;
-int liveTrackCount = 0;
 
 CEngine* GetEngine()
 {

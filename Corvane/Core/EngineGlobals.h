@@ -1,5 +1,5 @@
 // Process-wide state that lives beside the engine: the global engine pointer
-// and the two live-object counters reported when the engine shuts down.
+// and the live-entity counter reported when the engine shuts down.
 //
 // Kept apart from the engine class so that entities and tracks can be built
 // and tested without an engine object.
@@ -15,9 +15,8 @@ class CEngine;
 CEngine* GetEngine();
 void SetEngine(CEngine* engine);
 
-// Raised by every entity's construction, lowered by its destruction.
+// Raised by every entity's construction, lowered by its destruction. (The
+// live-track count reported beside it lives with the audio tracks.)
 extern int liveEntityCount;
-// Raised by every audio track's construction, lowered by its destruction.
-extern int liveTrackCount;
 
 } // namespace OrvexFramework
