@@ -195,7 +195,8 @@ TEST(TextureLoadReportTest, MissingPictureIsReportedWithTheFolderListing)
 
     std::string html;
     ASSERT_TRUE(platform::os::ReadFile(folder.Path() + "/Log.html", html));
-    log.SetPath(previous.empty() ? std::string(Corvane::CHtmlLog::FILE_NAME) : previous);
+    if (!previous.empty())
+        log.SetPath(previous); // otherwise rows of later tests go nowhere, not into the working folder
     const std::string report = "TextureLoad: Specified wrong texture file name \"" + folder.Path() +
                                "/pics/a.png\" \nfileExists: false\nfileExt:\t \"png\"\nfileName:\t \"a\"\n" +
                                "filePath:\t \"" + folder.Path() + "/pics\"\n";
