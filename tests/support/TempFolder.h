@@ -1,45 +1,46 @@
-// A fresh folder under /tmp for one test, removed afterwards.
+// A folder of its own for one test, removed with everything in it afterwards.
 #pragma once
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 
-namespace testsupport
+namespace testing_support
 {
 
 class TempFolder
 {
 public:
-    explicit TempFolder(const std::string& tag = "test")
+    TempFolder()
     {
-        std::string tmpl = "/tmp/velmora-" + tag + "-XXXXXX";
-        path_ = mkdtemp(&tmpl[0]);
+        char pattern[] = "/tmp/velmora-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        m_path = made ? made : "";
     }
-    ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~TempFolder()
+    {
+        if (!m_path.empty())
+            std::system(("rm -rf '" + m_path + "'").c_str());
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+    // Writes a file (folders below are made as needed); returns its full path.
+    std::string Write(const std::string& relative, const std::string& content = "x") const
+    {
+        const std::string full = m_path + "/" + relative;
+        for (size_t i = m_path.size() + 1; i < full.size(); ++i)
+            if (full[i] == '/')
+                ::mkdir(full.substr(0, i).c_str(), 0755);
+        std::ofstream(full, std::ios::binary) << content;
+        return full;
+    }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-} // namespace testsupport
+} // namespace testing_support

@@ -1,13 +1,13 @@
 #include "Corvane/Saving/CGameState.h"
 
 #include "Corvane/Core/CHtmlLog.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 using Corvane::CGameState;
 using testsupport::ReadText;
-using testsupport::TempFolder;
+using testsupport::ScratchFolder;
 using testsupport::WriteText;
 using Values = std::vector<std::string>;
 
@@ -19,7 +19,7 @@ class CGameStateTest : public ::testing::Test
 protected:
     void SetUp() override { Corvane::CHtmlLog::GetInstance().SetPath(dir / "Log.html"); }
     std::string Log() const { return ReadText(dir / "Log.html"); }
-    TempFolder dir{"state"};
+    ScratchFolder dir{"state"};
 };
 
 Values ValuesOf(CGameState& state, const std::string& name, const std::string& tag = "Default")

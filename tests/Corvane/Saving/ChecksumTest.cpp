@@ -1,6 +1,6 @@
 #include "Corvane/Saving/Checksum.h"
 
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ XMLDocument ProfileList(const std::string& playerName)
 
 TEST(ChecksumTest, VerifyChecksum)
 {
-    testsupport::TempFolder dir("checksum");
+    testsupport::ScratchFolder dir("checksum");
     struct Case
     {
         const char* name;

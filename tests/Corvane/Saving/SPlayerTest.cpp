@@ -2,14 +2,14 @@
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Saving/Checksum.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace Corvane;
 using Element = XMLDocument::XMLElement;
 using testsupport::ReadText;
-using testsupport::TempFolder;
+using testsupport::ScratchFolder;
 using testsupport::WriteText;
 
 namespace
@@ -26,7 +26,7 @@ protected:
                             "</Preferences></Data></GameState>");
         return path;
     }
-    TempFolder dir{"player"};
+    ScratchFolder dir{"player"};
 };
 
 } // namespace

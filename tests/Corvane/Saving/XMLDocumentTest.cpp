@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "platform/os/Path.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 using Corvane::XMLDocument;
 using Element = XMLDocument::XMLElement;
 using testsupport::ReadText;
-using testsupport::TempFolder;
+using testsupport::ScratchFolder;
 using testsupport::WriteText;
 
 namespace
@@ -84,7 +84,7 @@ class XMLDocumentTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Corvane::CHtmlLog::GetInstance().SetPath(dir / "Log.html"); }
-    TempFolder dir{"xml"};
+    ScratchFolder dir{"xml"};
 };
 
 } // namespace

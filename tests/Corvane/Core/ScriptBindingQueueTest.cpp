@@ -1,0 +1,69 @@
+#include "Core/ScriptBindingQueue.h"
+#include "Core/ScriptManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Corvane::CScriptBindingQueue;
+using Corvane::CScriptManager;
+
+TEST(ScriptBindingQueueTest, RunsInOrderOnceAndNestedEntriesFindItEmpty)
+{
+    CScriptManager::GetInstance().ApplyPendingRegistrations(); // whatever the program queued
+    CScriptBindingQueue& queue = CScriptBindingQueue::GetInstance();
+    std::vector<std::string> ran;
+    queue.Add(
+        [&]
+        {
+            ran.push_back("first");
+            // A registration reaches the state through GetLuaState, which runs
+            // the queue again: it must find nothing to run.
+            lua_State* L = CScriptManager::GetInstance().GetLuaState();
+            EXPECT_NE(L, nullptr);
+            return true;
+        });
+    queue.Add(
+        [&]
+        {
+            ran.push_back("second");
+            CScriptManager::GetInstance().GetLuaState();
+            // Queued while the copy runs: waits for the next entry into Lua.
+            CScriptBindingQueue::GetInstance().Add(
+                [&]
+                {
+                    ran.push_back("late");
+                    return true;
+                });
+            return true;
+        });
+    EXPECT_FALSE(queue.IsEmpty());
+
+    CScriptManager::GetInstance().GetLuaState();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(queue.IsEmpty());
+
+    CScriptManager::GetInstance().RunString("local x = 1");
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "late"}));
+    EXPECT_TRUE(queue.IsEmpty());
+
+    CScriptManager::GetInstance().CallFunction("tostring", 1);
+    EXPECT_EQ(ran.size(), 3u);
+}
+
+TEST(ScriptBindingQueueTest, AFailingRegistrationDoesNotStopTheOthers)
+{
+    CScriptBindingQueue& queue = CScriptBindingQueue::GetInstance();
+    int ran = 0;
+    queue.Add([]() -> bool { throw std::runtime_error("no base class"); });
+    queue.Add([&] { return ++ran > 0; });
+    queue.RunPending();
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+} // namespace
