@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
     {
         int x, y, w, h;
     };
+    struct Line
+    {
+        float x1, y1, x2, y2;
+        DWORD color;
+        float z;
+    };
     struct FakeTexture
     {
         int width, height;               // picture size
@@ -36,6 +43,7 @@ public:
     std::vector<hgeQuad> quads;
     std::vector<hgeTriple> triples;
     std::vector<Clip> clips;
+    std::vector<Line> lines;
     std::vector<std::string> logLines;
     int beginScenes = 0;
     int endScenes = 0;
@@ -205,7 +213,10 @@ public:
     }
     void Gfx_EndScene() override { ++endScenes; }
     void Gfx_Clear(DWORD) override {}
-    void Gfx_RenderLine(float, float, float, float, DWORD, float) override {}
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, DWORD color, float z) override
+    {
+        lines.push_back({x1, y1, x2, y2, color, z});
+    }
     void Gfx_RenderTriple(const hgeTriple* t) override { triples.push_back(*t); }
     void Gfx_RenderQuad(const hgeQuad* q) override { quads.push_back(*q); }
     void Gfx_SetClipping(int x, int y, int w, int h) override { clips.push_back({x, y, w, h}); }
@@ -213,29 +224,68 @@ public:
     bool Gfx_ReadPixels(int, int, int, int, DWORD*) override { return false; }
 
     // Fake textures: Texture_Create makes a transparent one; tests may add their own.
-    HTEXTURE AddTexture(int width, int height, DWORD fill = 0)
+    // Texture_Load serves `pictures` by the exact name it is given (else
+    // `anyPicture` when its width is set, else nothing) and records the names.
+    // The texture calls may come from several threads.
+    std::map<std::string, FakeTexture> pictures;
+    FakeTexture anyPicture{0, 0, 0, 0, {}};
+    std::vector<std::string> loadedNames;
+    int freedTextures = 0;
+    std::recursive_mutex textureMutex;
+
+    // A picture of the given own size; created size and pixels follow from it.
+    static FakeTexture MakePicture(int width, int height, DWORD fill = 0)
     {
         FakeTexture t{width, height, PowerOfTwo(width), PowerOfTwo(height), {}};
         t.pixels.assign(size_t(t.createdWidth) * size_t(t.createdHeight), fill);
+        return t;
+    }
+    HTEXTURE AddTexture(int width, int height, DWORD fill = 0)
+    {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
         const HTEXTURE handle = nextTexture++;
-        textures[handle] = std::move(t);
+        textures[handle] = MakePicture(width, height, fill);
         return handle;
     }
+    size_t LiveTextures()
+    {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
+        return textures.size();
+    }
     HTEXTURE Texture_Create(int width, int height) override { return AddTexture(width, height); }
-    HTEXTURE Texture_Load(const char*, DWORD, bool) override { return 0; }
-    void Texture_Free(HTEXTURE tex) override { textures.erase(tex); }
+    HTEXTURE Texture_Load(const char* filename, DWORD, bool) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
+        const std::string name = filename ? filename : "";
+        loadedNames.push_back(name);
+        auto it = pictures.find(name);
+        if (it == pictures.end() && anyPicture.width <= 0)
+            return 0;
+        const HTEXTURE handle = nextTexture++;
+        textures[handle] = it == pictures.end() ? anyPicture : it->second;
+        return handle;
+    }
+    void Texture_Free(HTEXTURE tex) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
+        if (textures.erase(tex))
+            ++freedTextures;
+    }
     int Texture_GetWidth(HTEXTURE tex, bool original) override
     {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
         auto it = textures.find(tex);
         return it == textures.end() ? 0 : (original ? it->second.width : it->second.createdWidth);
     }
     int Texture_GetHeight(HTEXTURE tex, bool original) override
     {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
         auto it = textures.find(tex);
         return it == textures.end() ? 0 : (original ? it->second.height : it->second.createdHeight);
     }
     DWORD* Texture_Lock(HTEXTURE tex, bool, int left, int top, int, int) override
     {
+        std::lock_guard<std::recursive_mutex> lock(textureMutex);
         auto it = textures.find(tex);
         if (it == textures.end())
             return nullptr;

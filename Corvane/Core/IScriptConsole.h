@@ -1,0 +1,21 @@
+// What the script manager needs of the debug console: a place to show a
+// script error. The console registers itself once it exists (it is an entity,
+// so not before the entity manager) and unregisters before it goes away;
+// until then errors reach only the HTML log and standard error.
+#pragma once
+
+#include <string>
+
+namespace Corvane
+{
+
+class IScriptConsole
+{
+public:
+    virtual ~IScriptConsole() = default;
+
+    // Adds the message as one line, makes the console visible and sets it going.
+    virtual void ShowScriptError(const std::string& message) = 0;
+};
+
+} // namespace Corvane

@@ -1,0 +1,294 @@
+#include "ScriptManager.h"
+
+#include "Corvane/Core/CHtmlLog.h"
+#include "HtmlEscape.h"
+#include "IScriptConsole.h"
+#include "Lua51Compat.h"
+#include "ScriptBindingQueue.h"
+#include "ScriptRegistrationTable.h"
+#include "os/Path.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C"
+{
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace Corvane
+{
+
+namespace
+{
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    std::string::size_type at = 0;
+    while ((at = text.find(from, at)) != std::string::npos)
+    {
+        text.replace(at, from.size(), to);
+        at += to.size();
+    }
+}
+
+void WriteErrorRow(const std::string& html)
+{
+    CHtmlLog::GetInstance().Error(html);
+}
+
+// The traceback of debug.traceback(message, 2), or "" when the state has no
+// such function or it fails. Called from the error handler, so level 2 is the
+// point of the error.
+std::string Traceback(lua_State* L, const std::string& message)
+{
+    const int top = lua_gettop(L);
+    std::string traceback;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(L, "debug");
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1))
+    {
+        lua_pushliteral(L, "traceback");
+        lua_rawget(L, -2);
+        if (lua_isfunction(L, -1))
+        {
+            lua_pushlstring(L, message.data(), message.size());
+            lua_pushinteger(L, 2);
+            if (lua_pcall(L, 2, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING)
+            {
+                size_t length = 0;
+                const char* text = lua_tolstring(L, -1, &length);
+                traceback.assign(text, length);
+            }
+        }
+    }
+    lua_settop(L, top);
+    return traceback;
+}
+
+// The binding library keeps its instance records in Lua userdata and expects
+// them aligned for any type (16 bytes here), while Lua 5.2 places userdata
+// 40 bytes into a block. Shifting every block by 8 bytes puts the userdata on
+// a 16-byte boundary; Lua itself needs only 8.
+constexpr std::size_t kBlockShift = 8;
+
+void* AllocateAligned(void*, void* block, std::size_t, std::size_t size)
+{
+    char* base = block ? static_cast<char*>(block) - kBlockShift : nullptr;
+    if (size == 0)
+    {
+        std::free(base);
+        return nullptr;
+    }
+    char* moved = static_cast<char*>(std::realloc(base, size + kBlockShift));
+    return moved ? moved + kBlockShift : nullptr;
+}
+
+int Panic(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "");
+    return 0; // Lua ends the process
+}
+
+} // namespace
+
+CScriptManager& CScriptManager::GetInstance()
+{
+    static CScriptManager instance;
+    return instance;
+}
+
+CScriptManager::CScriptManager()
+{
+    m_state = lua_newstate(&AllocateAligned, nullptr);
+    lua_atpanic(m_state, &Panic);
+    luaL_openlibs(m_state);
+    luaL_requiref(m_state, "debug", luaopen_debug, 1);
+    lua_pop(m_state, 1);
+    OpenLua51Compat(m_state);
+    luabind::open(m_state);
+    luabind::set_pcall_callback(&CScriptManager::ReportError);
+    CScriptRegistrationTable::QueueAll();
+}
+
+CScriptManager::~CScriptManager()
+{
+    m_console = nullptr;
+    lua_close(m_state);
+}
+
+lua_State* CScriptManager::GetLuaState()
+{
+    CScriptBindingQueue::GetInstance().RunPending();
+    return m_state;
+}
+
+void CScriptManager::ApplyPendingRegistrations()
+{
+    CScriptBindingQueue::GetInstance().RunPending();
+}
+
+void CScriptManager::RunLoaded(int status)
+{
+    lua_State* L = m_state;
+    if (status != LUA_OK)
+    {
+        ReportError(L); // a load error: nothing ran, so report it here
+        return;
+    }
+    // The handler sits under the chunk and reports a run error where it happens.
+    const int chunk = lua_gettop(L);
+    lua_pushcfunction(L, &CScriptManager::ReportError);
+    lua_insert(L, chunk);
+    lua_pcall(L, 0, LUA_MULTRET, chunk);
+}
+
+void CScriptManager::RunString(const std::string& code)
+{
+    lua_State* L = GetLuaState();
+    const int top = lua_gettop(L);
+    RunLoaded(luaL_loadbuffer(L, code.data(), code.size(), code.c_str()));
+    lua_settop(L, top);
+}
+
+void CScriptManager::RunFile(const std::string& path)
+{
+    lua_State* L = GetLuaState();
+    const int top = lua_gettop(L);
+    const std::string resolved = platform::os::ResolvePath(path);
+    RunLoaded(luaL_loadfile(L, resolved.c_str()));
+    lua_settop(L, top);
+}
+
+std::string CScriptManager::FormatErrorHtml(const std::string& message, const std::string& traceback)
+{
+    std::string html;
+    if (traceback.compare(0, message.size(), message) == 0)
+    {
+        html = "Lua error: " + EscapeHtml(traceback);
+    }
+    else
+    {
+        html = "Lua error: " + EscapeHtml(message) + "\nstack:\n" + EscapeHtml(traceback);
+        ReplaceAll(html, "stack:", "<strong>stack:</strong>");
+    }
+    ReplaceAll(html, "\n", "<br />\n");
+    ReplaceAll(html, "Lua error:", "<strong>Lua error:</strong>");
+    ReplaceAll(html, "stack traceback:", "<strong>stack traceback:</strong>");
+    return html;
+}
+
+int CScriptManager::ReportError(lua_State* L)
+{
+    // Runs inside Lua as a message handler: nothing may escape from here.
+    try
+    {
+        std::string message;
+        const int type = lua_type(L, -1);
+        if (type == LUA_TSTRING || type == LUA_TNUMBER)
+        {
+            lua_pushvalue(L, -1); // convert a copy, the error value stays as it is
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            message.assign(text, length);
+            lua_pop(L, 1);
+        }
+
+        CScriptManager& manager = GetInstance();
+        if (manager.m_console)
+            manager.m_console->ShowScriptError(message);
+
+        const std::string traceback = Traceback(L, message);
+        const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
+        const std::string report = tracebackHasMessage ? "Lua error: " + traceback
+                                                       : "Lua error: " + message + "\nstack:\n" + traceback;
+        std::fprintf(stderr, "%s\n", report.c_str());
+        WriteErrorRow(FormatErrorHtml(message, traceback));
+    }
+    catch (...)
+    {
+    }
+    return 1;
+}
+
+void CScriptManager::LogException(const char* what, const char* name)
+{
+    try
+    {
+        const std::string text = std::string("Script call '") + (name ? name : "") + "' failed: " + what;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        WriteErrorRow(EscapeHtml(text));
+    }
+    catch (...)
+    {
+    }
+}
+
+namespace ScriptCall
+{
+
+namespace
+{
+
+bool IsCallable(lua_State* L, int index)
+{
+    if (lua_isfunction(L, index))
+        return true;
+    if (!luaL_getmetafield(L, index, "__call"))
+        return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+} // namespace
+
+int CallGlobal(lua_State* L)
+{
+    // name, arguments...
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushvalue(L, 1);
+    lua_gettable(L, -2);
+    if (!IsCallable(L, -1))
+        return luaL_error(L, "attempt to call global '%s' (a %s value)", lua_tostring(L, 1),
+                          luaL_typename(L, -1));
+    lua_replace(L, 1);
+    lua_pop(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int CallMember(lua_State* L)
+{
+    // object, name, arguments... -> object[name](object, arguments...)
+    if (lua_isnil(L, 1))
+        return luaL_error(L, "attempt to call method '%s' of a nil value", lua_tostring(L, 2));
+    lua_pushvalue(L, 2);
+    lua_gettable(L, 1);
+    if (!IsCallable(L, -1))
+        return luaL_error(L, "attempt to call method '%s' (a %s value)", lua_tostring(L, 2),
+                          luaL_typename(L, -1));
+    lua_replace(L, 2);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_replace(L, 1);
+    lua_replace(L, 2);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int AssignGlobal(lua_State* L)
+{
+    // name, value
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_insert(L, 1);
+    lua_settable(L, 1);
+    return 0;
+}
+
+} // namespace ScriptCall
+
+} // namespace Corvane

@@ -1,0 +1,226 @@
+// The program's one Lua state: running script text and files, reporting
+// script errors, and the guarded calls from the program into Lua.
+//
+// Every entry into Lua first runs the class registrations still waiting in
+// CScriptBindingQueue. The guarded calls never throw and never stop the
+// game: a script error is reported (console, HTML log, standard error) with
+// its traceback and the caller gets a default value; a result that cannot be
+// converted gives the default without a report.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+extern "C"
+{
+#include <lua.h>
+}
+
+#include <boost/ref.hpp>
+#include <luabind/luabind.hpp>
+#include <luabind/object.hpp>
+
+namespace Corvane
+{
+
+class IScriptConsole;
+
+class CScriptManager
+{
+public:
+    static CScriptManager& GetInstance();
+
+    // Runs the pending registrations, then gives the state.
+    lua_State* GetLuaState();
+
+    // Runs the pending registrations and calls nothing.
+    void ApplyPendingRegistrations();
+
+    // Load and run a chunk; a load or run error is reported once. The chunk's
+    // results are dropped, so the stack is as before.
+    void RunString(const std::string& code);
+    void RunFile(const std::string& path);
+
+    // The error handler of every protected call: reports the error value on
+    // top of the stack and leaves it there as the error result. Also called
+    // directly for a load error.
+    static int ReportError(lua_State* L);
+
+    // The console that shows script errors; null (the default) until the
+    // console exists, so an early error touches only the logs.
+    void SetConsole(IScriptConsole* console) { m_console = console; }
+    IScriptConsole* GetConsole() const { return m_console; }
+
+    // The text of the HTML log row for an error: "Lua error: " and the
+    // traceback (or the message, "\nstack:\n" and the traceback when the
+    // traceback does not begin with the message), HTML-escaped, with line
+    // breaks and the words "Lua error:", "stack:", "stack traceback:" marked.
+    static std::string FormatErrorHtml(const std::string& message, const std::string& traceback);
+
+    // The Lua global `name` := value. A pointer reaches the script as the
+    // object of its bound class, not owned by Lua.
+    template <class T>
+    void SetGlobal(const char* name, const T& value);
+
+    // Calls the global function `name` with the arguments; R's default when
+    // the call fails or its result is not an R. A non-const std::vector
+    // argument is passed by reference, so the script can fill it.
+    template <class R = void, class... A>
+    R CallFunction(const char* name, A&&... args);
+
+    // Calls object:name(args...), that is object[name] with the object first.
+    template <class R = void, class... A>
+    R CallMethod(const luabind::object& object, const char* name, A&&... args);
+
+    ~CScriptManager();
+
+private:
+    CScriptManager();
+    CScriptManager(const CScriptManager&) = delete;
+    CScriptManager& operator=(const CScriptManager&) = delete;
+
+    void RunLoaded(int status);
+    static void LogException(const char* what, const char* name);
+
+    template <class R, class... A>
+    R ProtectedCall(lua_CFunction trampoline, const luabind::object* self, const char* name, A&&... args);
+
+    template <class T>
+    static T&& Pass(T&& value)
+    {
+        return std::forward<T>(value);
+    }
+    template <class T>
+    static boost::reference_wrapper<std::vector<T>> Pass(std::vector<T>& value)
+    {
+        return boost::ref(value);
+    }
+    static const char* Pass(const char* text) { return text; }
+
+    // The result of a failed call: nothing, false, "", null, 0, or a nil
+    // object of this state (usable with luabind::type, unlike an empty one).
+    template <class R>
+    static R Default(lua_State* L)
+    {
+        if constexpr (std::is_void_v<R>)
+        {
+            (void)L;
+            return;
+        }
+        else if constexpr (std::is_same_v<R, luabind::object>)
+        {
+            lua_pushnil(L);
+            luabind::object nil(luabind::from_stack(L, -1));
+            lua_pop(L, 1);
+            return nil;
+        }
+        else
+        {
+            (void)L;
+            return R();
+        }
+    }
+
+    template <class R>
+    static R ConvertTop(lua_State* L);
+
+    lua_State* m_state = nullptr;
+    IScriptConsole* m_console = nullptr;
+};
+
+namespace ScriptCall
+{
+// Protected-call bodies: the stack holds the callee description and the
+// arguments; they look the callee up and call it with every result kept.
+int CallGlobal(lua_State* L);
+int CallMember(lua_State* L);
+int AssignGlobal(lua_State* L);
+} // namespace ScriptCall
+
+template <class R>
+R CScriptManager::ConvertTop(lua_State* L)
+{
+    using Converter = typename boost::mpl::apply_wrap2<luabind::detail::default_policy, R,
+                                                       luabind::detail::lua_to_cpp>::type;
+    Converter converter;
+    if (converter.match(L, LUABIND_DECORATE_TYPE(R), -1) < 0)
+        return Default<R>(L);
+    return converter.apply(L, LUABIND_DECORATE_TYPE(R), -1);
+}
+
+template <class R, class... A>
+R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object* self, const char* name,
+                                A&&... args)
+{
+    lua_State* L = GetLuaState();
+    const int top = lua_gettop(L);
+    try
+    {
+        lua_pushcfunction(L, &CScriptManager::ReportError);
+        lua_pushcfunction(L, trampoline);
+        if (trampoline == &ScriptCall::CallMember)
+        {
+            // No script object at all reports like a method call on nil.
+            if (self && self->is_valid())
+                self->push(L);
+            else
+                lua_pushnil(L);
+        }
+        lua_pushstring(L, name);
+        (luabind::detail::convert_to_lua(L, Pass(std::forward<A>(args))), ...);
+        const int count = lua_gettop(L) - (top + 2);
+        if (lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1) != LUA_OK)
+        {
+            // Reported by the handler already; drop the message.
+            lua_settop(L, top);
+            return Default<R>(L);
+        }
+        if constexpr (std::is_void_v<R>)
+        {
+            lua_settop(L, top);
+        }
+        else
+        {
+            R result = ConvertTop<R>(L);
+            lua_settop(L, top);
+            return result;
+        }
+    }
+    catch (const luabind::error&)
+    {
+        lua_settop(L, top); // reported by the handler when it was raised
+    }
+    catch (const luabind::cast_failed&)
+    {
+        lua_settop(L, top); // a result of another type: the default, silently
+    }
+    catch (const std::exception& e)
+    {
+        lua_settop(L, top);
+        LogException(e.what(), name);
+    }
+    return Default<R>(L);
+}
+
+template <class R, class... A>
+R CScriptManager::CallFunction(const char* name, A&&... args)
+{
+    return ProtectedCall<R>(&ScriptCall::CallGlobal, nullptr, name, std::forward<A>(args)...);
+}
+
+template <class R, class... A>
+R CScriptManager::CallMethod(const luabind::object& object, const char* name, A&&... args)
+{
+    return ProtectedCall<R>(&ScriptCall::CallMember, &object, name, std::forward<A>(args)...);
+}
+
+template <class T>
+void CScriptManager::SetGlobal(const char* name, const T& value)
+{
+    ProtectedCall<void>(&ScriptCall::AssignGlobal, nullptr, name, value);
+}
+
+} // namespace Corvane

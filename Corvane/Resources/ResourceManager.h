@@ -1,0 +1,91 @@
+// The process-wide cache of textures by name. Every user holds a counted
+// handle; a texture is loaded on the first request and freed when its last
+// handle and the cache's own "keep" references are gone.
+//
+// Names that differ only in letter case or in "/" against "\" are one entry.
+// The texture side may be used from any thread (the preload worker loads
+// through it). A picture is decoded outside the cache lock; a request for a
+// name whose load is in flight waits for that load instead of starting another.
+//
+// Fonts (GetFont and the built-in "SystemFont") join this class with the font
+// class; they are main-thread only and get a map of their own beside the
+// texture map.
+#pragma once
+
+#include "Corvane/Resources/ValueHolderPointer.h"
+#include "hge.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace Corvane
+{
+
+class CResourceManager;
+using CTextureHolder = CValueHolder<HTEXTURE>;
+using CTextureHandle = CValueHolderPointer<HTEXTURE, CResourceManager>;
+
+class CResourceManager
+{
+public:
+    // The process-wide cache, made on first use over the shared platform interface.
+    static CResourceManager& GetInstance();
+    // Tests point GetInstance at their own cache (nullptr restores the real one).
+    static void SetInstanceForTesting(CResourceManager* instance);
+
+    explicit CResourceManager(HGE* hge);
+    CResourceManager(const CResourceManager&) = delete;
+    CResourceManager& operator=(const CResourceManager&) = delete;
+    // Frees what is still cached. The process-wide cache is never destroyed.
+    ~CResourceManager();
+
+    // A handle on the named texture, loaded by TextureLoad when not cached. A
+    // picture that cannot be loaded is cached as 0 like any other value. With
+    // `addRef` a newly made entry gets one reference of the cache's own, which
+    // only ReleaseTexture drops; for an existing entry it has no effect.
+    CTextureHandle GetTexture(const std::string& name, bool addRef = false);
+
+    // Loads the texture when needed and always takes one reference of the
+    // cache's own, which the caller gives back with ReleaseTexture exactly once.
+    // For callers that must know which references they hold (the preloader).
+    void KeepTexture(const std::string& name);
+
+    // Drops one of the cache's own references of the named texture and frees it
+    // when nothing refers to it any more. An uncached name, or one without a
+    // reference of the cache's own, does nothing: a handle's reference is never
+    // taken away from it.
+    void ReleaseTexture(const std::string& name);
+
+    // The cache key of a name: "/" separators, ASCII lower case.
+    static std::string NormaliseName(const std::string& name);
+
+    // Diagnostics: references of a cached name (-1 when not cached) and the
+    // number of entries.
+    int GetRefCount(const std::string& name) const;
+    size_t GetCachedCount() const;
+
+private:
+    struct SEntry
+    {
+        CTextureHolder* holder = nullptr;
+        int keptRefs = 0; // the cache's own references among the holder's count
+        bool loading = false;
+    };
+    using Map = std::unordered_map<std::string, SEntry>;
+
+    // Returns the entry with the lock held, loading it first when needed.
+    SEntry& FindOrLoadLocked(std::unique_lock<std::mutex>& lock, const std::string& key, bool addRef);
+    // Called by the last handle's Release.
+    void OnHolderReleased(CTextureHolder* holder);
+    // Removes `holder` from the map when its count is still 0; returns its texture to free.
+    bool TakeUnreferencedLocked(CTextureHolder* holder, HTEXTURE& texture);
+
+    HGE* m_hge;
+    Map m_textures;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_loaded;
+};
+
+} // namespace Corvane

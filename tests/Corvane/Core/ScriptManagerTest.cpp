@@ -1,0 +1,418 @@
+#include "Core/ScriptManager.h"
+
+#include "Core/CHtmlLog.h"
+#include "Core/IScriptConsole.h"
+#include "Core/ScriptBindingQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+
+using Corvane::CScriptManager;
+
+// A bound class of this test only, with a method a Lua class may override.
+class TestThing
+{
+public:
+    virtual ~TestThing() = default;
+    virtual std::string Describe() const { return "plain"; }
+    int value = 0;
+};
+
+class TestThingWrapper : public TestThing, public luabind::wrap_base
+{
+public:
+    std::string Describe() const override { return call<std::string>("Describe"); }
+    static std::string DefaultDescribe(TestThing* thing) { return thing->TestThing::Describe(); }
+};
+
+void PushName(std::vector<std::string>& list, const std::string& name)
+{
+    list.push_back(name);
+}
+
+bool RegisterTestClasses()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    luabind::module(L)[luabind::class_<TestThing, TestThingWrapper>("TestThing")
+                           .def(luabind::constructor<>())
+                           .def("Describe", &TestThing::Describe, &TestThingWrapper::DefaultDescribe)
+                           .def_readwrite("value", &TestThing::value),
+                       luabind::class_<std::vector<std::string>>("TestNameList").def("push_back", &PushName)];
+    return true;
+}
+
+// Records what the console would show.
+class RecordingConsole : public Corvane::IScriptConsole
+{
+public:
+    void ShowScriptError(const std::string& message) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
+
+class ScriptManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool registered = []
+        {
+            Corvane::CScriptBindingQueue::GetInstance().Add(&RegisterTestClasses);
+            return true;
+        }();
+        (void)registered;
+        char name[] = "/tmp/script_log_XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        logPath = name;
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        Corvane::CHtmlLog::GetInstance().SetPath(logPath);
+        scripts.SetConsole(&console);
+        L = scripts.GetLuaState();
+        top = lua_gettop(L);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(lua_gettop(L), top) << "the Lua stack grew";
+        scripts.SetConsole(nullptr);
+        scripts.RunString("Fixture = nil");
+        std::remove(logPath.c_str());
+    }
+
+    std::string LogText() const
+    {
+        std::ifstream in(logPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Error rows of script errors written so far.
+    int LuaErrorRows() const
+    {
+        const std::string text = LogText();
+        int count = 0;
+        for (std::size_t at = text.find("<strong>Lua error:</strong>"); at != std::string::npos;
+             at = text.find("<strong>Lua error:</strong>", at + 1))
+            ++count;
+        return count;
+    }
+
+    CScriptManager& scripts = CScriptManager::GetInstance();
+    RecordingConsole console;
+    lua_State* L = nullptr;
+    int top = 0;
+    std::string logPath;
+};
+
+struct ErrorCase
+{
+    const char* name;
+    const char* setup;
+    std::function<void(CScriptManager&)> act;
+    const char* expectedMessagePart;
+};
+
+TEST_F(ScriptManagerTest, EveryScriptErrorIsShownOnceAndTheCallerCarriesOn)
+{
+    const std::vector<ErrorCase> cases = {
+        {"syntax error", "", [](CScriptManager& s) { s.RunString("x = = 1"); }, "unexpected symbol"},
+        {"runtime error in a chunk", "", [](CScriptManager& s) { s.RunString("error('boom in chunk')"); },
+         "boom in chunk"},
+        {"undefined global", "",
+         [](CScriptManager& s) { EXPECT_FALSE(s.CallFunction<bool>("NoSuchFunctionAnywhere")); },
+         "attempt to call"},
+        {"function that raises", "function Fixture(a) error('bad ' .. a) end",
+         [](CScriptManager& s) { EXPECT_EQ(s.CallFunction<std::string>("Fixture", "arg"), ""); }, "bad arg"},
+        {"missing method", "Fixture = {}",
+         [](CScriptManager& s)
+         {
+             luabind::object object = luabind::globals(s.GetLuaState())["Fixture"];
+             EXPECT_FALSE(s.CallMethod<bool>(object, "OnNothing", 1.0f));
+         },
+         "attempt to call"},
+        {"method on no object", "",
+         [](CScriptManager& s) { s.CallMethod(luabind::object(), "OnUpdate", 0.5f); }, "of a nil value"},
+        {"method that raises", "Fixture = { OnUpdate = function(self, dt) error('dt was ' .. dt) end }",
+         [](CScriptManager& s)
+         { s.CallMethod(luabind::globals(s.GetLuaState())["Fixture"], "OnUpdate", 0.25f); },
+         "dt was 0.25"},
+        {"error with a table value", "function Fixture() error({}) end",
+         [](CScriptManager& s) { s.CallFunction("Fixture"); }, ""},
+    };
+    for (const ErrorCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scripts.RunString(c.setup);
+        console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
+        c.act(scripts);
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + 1);
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_NE(console.lines[0].find(c.expectedMessagePart), std::string::npos) << console.lines[0];
+        EXPECT_EQ(lua_gettop(L), top);
+        // The state still works.
+        EXPECT_EQ(scripts.CallFunction<std::string>("tostring", 7), "7");
+    }
+}
+
+TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)
+{
+    char name[] = "/tmp/script_test_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream(name) << "local a = \n function (";
+    }
+    scripts.RunFile(name);
+    std::remove(name);
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_NE(
+        LogText().find("<FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT><strong>Lua error:</strong>"),
+        std::string::npos);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].find(name), std::string::npos);
+
+    console.lines.clear();
+    scripts.RunFile("/tmp/no/such/script.lua");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].find("cannot open"), std::string::npos);
+}
+
+TEST_F(ScriptManagerTest, UserdataIsAlignedForTheBindingLibrary)
+{
+    for (std::size_t size : {1u, 24u, 100u})
+    {
+        void* block = lua_newuserdata(L, size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        lua_pop(L, 1);
+    }
+}
+
+TEST_F(ScriptManagerTest, ChunkResultsAreDropped)
+{
+    scripts.RunString("return 1, 2");
+    scripts.RunString("return {}, 'x', 3");
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptManagerTest, UnconvertibleResultsGiveTheDefaultWithoutAReport)
+{
+    struct Case
+    {
+        const char* body;
+    };
+    for (const char* body : {"return nil", "return {}", "", "return function() end"})
+    {
+        SCOPED_TRACE(body);
+        scripts.RunString(std::string("function Fixture() ") + body + " end");
+        EXPECT_EQ(scripts.CallFunction<std::string>("Fixture"), "");
+        EXPECT_FALSE(scripts.CallFunction<bool>("Fixture"));
+        EXPECT_EQ(scripts.CallFunction<int>("Fixture"), 0);
+        EXPECT_FALSE(scripts.CallFunction<luabind::object>("Fixture").is_valid() &&
+                     luabind::type(scripts.CallFunction<luabind::object>("Fixture")) == LUA_TNUMBER);
+    }
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptManagerTest, ObjectResultsAreNilWhenTheCallFails)
+{
+    luabind::object result = scripts.CallFunction<luabind::object>("NoSuchFactory", "level1");
+    EXPECT_EQ(luabind::type(result), LUA_TNIL);
+    EXPECT_EQ(console.lines.size(), 1u);
+
+    scripts.RunString("function Fixture(name) return { name = name } end");
+    result = scripts.CallFunction<luabind::object>("Fixture", "level1");
+    ASSERT_EQ(luabind::type(result), LUA_TTABLE);
+    EXPECT_EQ(luabind::object_cast<std::string>(result["name"]), "level1");
+}
+
+TEST_F(ScriptManagerTest, ArgumentsAndResultsOfEachKind)
+{
+    scripts.RunString("function Fixture(...) local t = {} for i = 1, select('#', ...) do "
+                      "t[i] = tostring((select(i, ...))) end return table.concat(t, ',') end");
+    const std::string text = "bytes";
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture"), "");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", 3), "3");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", 0.5f, 2.25, true), "0.5,2.25,true");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", "literal", text, false), "literal,bytes,false");
+
+    scripts.RunString("function Fixture(a, b) return a * b end");
+    EXPECT_FLOAT_EQ(scripts.CallFunction<float>("Fixture", 1.5f, 4), 6.0f);
+    EXPECT_EQ(scripts.CallFunction<int>("Fixture", 6, 7), 42);
+    EXPECT_DOUBLE_EQ(scripts.CallFunction<double>("Fixture", 0.1, 10.0), 1.0);
+
+    scripts.RunString(
+        "Fixture = { scale = 3 } function Fixture:Mul(a, b, c) return self.scale * a * b * c end");
+    luabind::object object = luabind::globals(L)["Fixture"];
+    EXPECT_EQ(scripts.CallMethod<int>(object, "Mul", 1, 2, 3), 18);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptManagerTest, TheScriptFillsAVectorPassedByReference)
+{
+    std::vector<std::string> names{"kept"};
+    scripts.RunString("function Fixture(list, extra) list:push_back('key') list:push_back(extra) end");
+    scripts.CallFunction("Fixture", names, "candle");
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "key", "candle"}));
+
+    scripts.RunString("Fixture = {} function Fixture:Fill(list) list:push_back(tostring(self)) end");
+    names.clear();
+    scripts.CallMethod(luabind::globals(L)["Fixture"], "Fill", names);
+    EXPECT_EQ(names.size(), 1u);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptManagerTest, PointerResultsAreNullUnlessTheScriptGivesAnObject)
+{
+    struct Case
+    {
+        const char* body;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"return nil", false}, {"return 5", false}, {"return {}", false}, {"error('no object')", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        console.lines.clear();
+        scripts.RunString(std::string("function Fixture() ") + c.body + " end");
+        EXPECT_EQ(scripts.CallFunction<TestThing*>("Fixture"), nullptr);
+        EXPECT_EQ(console.lines.size(), c.reported ? 1u : 0u);
+    }
+
+    TestThing thing;
+    thing.value = 3;
+    scripts.SetGlobal("Fixture", &thing);
+    scripts.RunString("Fixture.value = Fixture.value * 2");
+    EXPECT_EQ(thing.value, 6);
+    scripts.RunString("function Fixture(t) return t end");
+    EXPECT_EQ(scripts.CallFunction<TestThing*>("Fixture", &thing), &thing);
+}
+
+TEST_F(ScriptManagerTest, ALuaClassOverridesAMethodOfABoundClass)
+{
+    scripts.RunString(R"lua(
+        class 'FixtureThing' (TestThing)
+        function FixtureThing:__init() TestThing.__init(self) self.value = 9 end
+        function FixtureThing:Describe() return "scripted " .. self.value end
+        function Fixture() return FixtureThing() end
+    )lua");
+    luabind::object made = scripts.CallFunction<luabind::object>("Fixture");
+    TestThing* thing = luabind::object_cast<TestThing*>(made);
+    ASSERT_NE(thing, nullptr);
+    EXPECT_EQ(thing->Describe(), "scripted 9");
+    EXPECT_EQ(scripts.CallMethod<std::string>(made, "Describe"), "scripted 9");
+
+    TestThing plain;
+    EXPECT_EQ(scripts.CallMethod<std::string>(luabind::object(L, &plain), "Describe"), "plain");
+    EXPECT_TRUE(console.lines.empty()) << console.lines[0];
+    scripts.RunString("FixtureThing = nil collectgarbage()");
+}
+
+TEST_F(ScriptManagerTest, SetGlobalPublishesAValue)
+{
+    scripts.SetGlobal("Fixture", 12);
+    EXPECT_EQ(scripts.CallFunction<std::string>("tostring", luabind::globals(L)["Fixture"]), "12");
+    scripts.SetGlobal("Fixture", std::string("name"));
+    EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(L)["Fixture"]), "name");
+}
+
+TEST_F(ScriptManagerTest, ScriptsWrittenForLua51Run)
+{
+    scripts.RunString(R"lua(
+        local t = { 10, 20, 30 }
+        local out = {}
+        out[#out + 1] = table.getn(t)
+        out[#out + 1] = math.mod(7, 3)
+        for word in string.gfind("one two", "%a+") do out[#out + 1] = word end
+        out[#out + 1] = select('#', unpack(t))
+        out[#out + 1] = loadstring("return 5")()
+
+        -- setfenv on a function and on the running level
+        local function reader() return value end
+        setfenv(reader, { value = "sandboxed" })
+        out[#out + 1] = reader()
+        out[#out + 1] = tostring(value)
+        out[#out + 1] = tostring(getfenv(reader).value)
+        out[#out + 1] = tostring(getfenv(1) == _G)
+        out[#out + 1] = tostring(getfenv() == _G)
+
+        local function sandboxed()
+          local G = _G
+          setfenv(1, { tostring = tostring })
+          answer = 42
+          return G.tostring(G.answer) .. "/" .. tostring(answer)
+        end
+        out[#out + 1] = sandboxed()
+        Fixture = table.concat(out, ",")
+    )lua");
+    EXPECT_TRUE(console.lines.empty()) << (console.lines.empty() ? "" : console.lines[0]);
+    EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(L)["Fixture"]),
+              "3,1,one,two,3,5,sandboxed,nil,sandboxed,true,true,nil/42");
+    EXPECT_EQ(luabind::type(luabind::globals(L)["answer"]), LUA_TNIL);
+}
+
+TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
+{
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('too early')");
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(ScriptManagerTest, ErrorReportUsesTheTracebackOfTheErrorPoint)
+{
+    scripts.RunString("function Inner() error('deep <b>') end function Fixture() Inner() end");
+    scripts.CallFunction("Fixture");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(console.lines[0], "[string \"function Inner() error('deep <b>') end functi...\"]:1: deep <b>");
+    const std::string log = LogText();
+    EXPECT_NE(log.find("<strong>stack traceback:</strong><br />"), std::string::npos);
+    EXPECT_NE(log.find("in function 'Inner'"), std::string::npos);
+    EXPECT_NE(log.find("deep &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(log.find("deep <b>"), std::string::npos);
+}
+
+struct HtmlCase
+{
+    const char* name;
+    std::string message;
+    std::string traceback;
+    std::string html;
+};
+
+TEST(ScriptErrorHtmlTest, MarksTheReportAndEscapesTheText)
+{
+    const std::vector<HtmlCase> cases = {
+        {"traceback begins with the message", "a.lua:1: boom", "a.lua:1: boom\nstack traceback:\n\t[C]: in ?",
+         "<strong>Lua error:</strong> a.lua:1: boom<br />\n<strong>stack traceback:</strong><br />\n\t[C]: "
+         "in ?"},
+        {"traceback without the message", "boom", "stack traceback:\n\tx",
+         "<strong>Lua error:</strong> boom<br />\n<strong>stack:</strong><br />\n<strong>stack "
+         "traceback:</strong><br />\n\tx"},
+        {"no traceback", "boom", "",
+         "<strong>Lua error:</strong> boom<br />\n<strong>stack:</strong><br />\n"},
+        {"markup in the message is escaped", "x < y & \"z\" > w", "x < y & \"z\" > w",
+         "<strong>Lua error:</strong> x &lt; y &amp; &quot;z&quot; &gt; w"},
+    };
+    for (const HtmlCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CScriptManager::FormatErrorHtml(c.message, c.traceback), c.html);
+    }
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "Corvane/Resources/ResourceManager.h"
+
+#include "support/FakeHge.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using Corvane::CResourceManager;
+using Corvane::CTextureHandle;
+using testing_support::FakeHge;
+using testing_support::TempFolder;
+
+namespace
+{
+
+class ResourceManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hge.anyPicture = FakeHge::MakePicture(3, 5, 0xFFFFFFFF);
+        for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+            folder.Write(std::string("pics/") + name);
+    }
+    std::string Pic(const std::string& name) const { return folder.Path() + "/pics/" + name; }
+
+    FakeHge hge;
+    TempFolder folder;
+    CResourceManager cache{&hge};
+};
+
+TEST_F(ResourceManagerTest, CaseAndSlashVariantsShareOneEntry)
+{
+    const CTextureHandle first = cache.GetTexture(Pic("a.png"));
+    ASSERT_NE(first.GetValue(), 0u);
+    std::string shouted = Pic("A.PNG");
+    std::string backslashed = Pic("a.png");
+    for (char& c : backslashed)
+        if (c == '/')
+            c = '\\';
+    for (const std::string& variant : {shouted, backslashed, Pic("A.png")})
+    {
+        const CTextureHandle other = cache.GetTexture(variant);
+        EXPECT_EQ(other.GetValue(), first.GetValue()) << variant;
+    }
+    EXPECT_EQ(cache.GetCachedCount(), 1u);
+    EXPECT_EQ(hge.loadedNames.size(), 1u);
+}
+
+TEST_F(ResourceManagerTest, KeepFlagHoldsUntilReleaseTexture)
+{
+    {
+        const CTextureHandle h = cache.GetTexture(Pic("a.png"), true);
+        EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 2);
+    }
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 1);
+    EXPECT_EQ(hge.freedTextures, 0);
+    cache.ReleaseTexture(Pic("A.png"));
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), -1);
+    EXPECT_EQ(hge.freedTextures, 1);
+    cache.ReleaseTexture(Pic("a.png")); // no longer cached: nothing
+    EXPECT_EQ(hge.freedTextures, 1);
+}
+
+TEST_F(ResourceManagerTest, KeepFlagHasNoEffectOnAnExistingEntry)
+{
+    const CTextureHandle h = cache.GetTexture(Pic("a.png"));
+    const CTextureHandle kept = cache.GetTexture(Pic("a.png"), true);
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 2);
+}
+
+TEST_F(ResourceManagerTest, WithoutKeepTheLastHandleFreesAndTheNextRequestReloads)
+{
+    HTEXTURE first;
+    {
+        const CTextureHandle h = cache.GetTexture(Pic("a.png"));
+        first = h.GetValue();
+    }
+    EXPECT_EQ(hge.freedTextures, 1);
+    EXPECT_EQ(cache.GetCachedCount(), 0u);
+    const CTextureHandle again = cache.GetTexture(Pic("a.png"));
+    EXPECT_NE(again.GetValue(), first);
+    EXPECT_EQ(hge.loadedNames.size(), 2u);
+}
+
+TEST_F(ResourceManagerTest, HandleCopiesAndAssignments)
+{
+    auto handle = std::make_unique<CTextureHandle>(cache.GetTexture(Pic("a.png")));
+    auto copy = std::make_unique<CTextureHandle>(*handle);
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 2);
+
+    CTextureHandle& self = *copy;
+    *copy = self; // assigning a handle to itself keeps the texture
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 2);
+    *copy = *handle; // the same holder through another handle
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 2);
+
+    handle.reset();
+    EXPECT_EQ(hge.freedTextures, 0);
+    EXPECT_NE(copy->GetValue(), 0u);
+    copy.reset();
+    EXPECT_EQ(hge.freedTextures, 1);
+
+    CTextureHandle b = cache.GetTexture(Pic("b.png"));
+    CTextureHandle c = cache.GetTexture(Pic("c.png"));
+    b = c; // b's texture goes, c's stays with two references
+    EXPECT_EQ(cache.GetRefCount(Pic("b.png")), -1);
+    EXPECT_EQ(cache.GetRefCount(Pic("c.png")), 2);
+    b.Release();
+    EXPECT_TRUE(b.IsEmpty());
+    b.Release(); // releasing an empty handle again does nothing
+    EXPECT_EQ(cache.GetRefCount(Pic("c.png")), 1);
+    EXPECT_EQ(CTextureHandle().GetValue(), 0u);
+}
+
+TEST_F(ResourceManagerTest, AMissingPictureIsCachedAsZeroAndNotRetried)
+{
+    const CTextureHandle h = cache.GetTexture(Pic("missing.png"));
+    EXPECT_EQ(h.GetValue(), 0u);
+    folder.Write("pics/missing.png");
+    const CTextureHandle again = cache.GetTexture(Pic("missing.png"));
+    EXPECT_EQ(again.GetValue(), 0u);
+    EXPECT_TRUE(hge.loadedNames.empty());
+}
+
+TEST_F(ResourceManagerTest, KeepTextureAlwaysTakesAReference)
+{
+    const CTextureHandle h = cache.GetTexture(Pic("a.png"), true);
+    cache.KeepTexture(Pic("a.png"));
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 3);
+    cache.ReleaseTexture(Pic("a.png"));
+    cache.ReleaseTexture(Pic("a.png"));
+    cache.ReleaseTexture(Pic("a.png")); // only the handle's reference is left: not dropped
+    EXPECT_EQ(cache.GetRefCount(Pic("a.png")), 1);
+}
+
+// The main thread and workers request, copy, keep and release the same few
+// textures; afterwards nothing may be cached or leaked.
+TEST_F(ResourceManagerTest, StressFromSeveralThreads)
+{
+    const std::vector<std::string> names = {Pic("a.png"), Pic("B.png"), Pic("c.png"),
+                                            Pic("d.png"), Pic("e.png"), Pic("f.png")};
+    std::atomic<bool> failed{false};
+    auto work = [&](unsigned seed)
+    {
+        for (int i = 0; i < 1500; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const std::string& name = names[(seed >> 8) % names.size()];
+            switch ((seed >> 16) % 4)
+            {
+            case 0:
+            {
+                CTextureHandle h = cache.GetTexture(name);
+                CTextureHandle copy = h;
+                if (copy.GetValue() == 0)
+                    failed = true;
+                break;
+            }
+            case 1:
+                cache.KeepTexture(name);
+                cache.ReleaseTexture(name);
+                break;
+            case 2:
+            {
+                CTextureHandle h = cache.GetTexture(name, false);
+                h = cache.GetTexture(names[(seed >> 4) % names.size()]);
+                break;
+            }
+            default:
+            {
+                CTextureHandle h = cache.GetTexture(name);
+                CTextureHandle& alias = h;
+                h = alias;
+                if (h.GetValue() == 0)
+                    failed = true;
+            }
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < 3; ++t)
+        workers.emplace_back(work, 17u + t);
+    work(5u);
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(cache.GetCachedCount(), 0u);
+    EXPECT_EQ(hge.LiveTextures(), 0u);
+}
+
+} // namespace
