@@ -2,14 +2,12 @@
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/ScriptUtilities.h"
+#include "Corvane/Graphics/ScopedHge.h"
 #include "platform/os/Path.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-
-// Until the platform layer provides it, programs without it still link.
-#pragma weak hgeCreate
 
 namespace Corvane
 {
@@ -79,23 +77,6 @@ void ReportMissing(const std::string& fileName, const std::string& ending, const
     for (const std::string& entry : platform::os::ListDirectory(resolved))
         LogInfo(Escaped(entry));
 }
-
-class ScopedHge
-{
-public:
-    ScopedHge() : m_hge(&hgeCreate ? hgeCreate(HGE_VERSION) : nullptr) {}
-    ~ScopedHge()
-    {
-        if (m_hge)
-            m_hge->Release();
-    }
-    ScopedHge(const ScopedHge&) = delete;
-    ScopedHge& operator=(const ScopedHge&) = delete;
-    HGE* get() const { return m_hge; }
-
-private:
-    HGE* m_hge;
-};
 
 } // namespace
 
@@ -204,7 +185,7 @@ HTEXTURE TextureLoad(HGE* hge, const std::string& fileName, const std::string& a
 
 HTEXTURE TextureLoad(const std::string& fileName, const std::string& alphaFileName)
 {
-    ScopedHge hge;
+    CScopedHge hge;
     return TextureLoad(hge.get(), fileName, alphaFileName);
 }
 

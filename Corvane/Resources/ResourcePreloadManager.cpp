@@ -9,9 +9,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// Until the platform layer provides it, programs without it still link.
-#pragma weak hgeCreate
-
 namespace Corvane
 {
 namespace
@@ -35,8 +32,7 @@ std::string LowerExtension(const std::string& name)
 
 CResourcePreloadManager& CResourcePreloadManager::GetInstance()
 {
-    static CResourcePreloadManager instance(&hgeCreate ? hgeCreate(HGE_VERSION) : nullptr,
-                                            CResourceManager::GetInstance(),
+    static CResourcePreloadManager instance(hgeCreate(HGE_VERSION), CResourceManager::GetInstance(),
                                             std::thread::hardware_concurrency() > 1);
     return instance;
 }

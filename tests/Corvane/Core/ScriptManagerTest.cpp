@@ -1,5 +1,6 @@
 #include "Core/ScriptManager.h"
 
+#include "Core/CHtmlLog.h"
 #include "Core/IScriptConsole.h"
 #include "Core/ScriptBindingQueue.h"
 
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,13 @@ protected:
             return true;
         }();
         (void)registered;
+        char name[] = "/tmp/script_log_XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        logPath = name;
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        Corvane::CHtmlLog::GetInstance().SetPath(logPath);
         scripts.SetConsole(&console);
         L = scripts.GetLuaState();
         top = lua_gettop(L);
@@ -80,12 +90,30 @@ protected:
         EXPECT_EQ(lua_gettop(L), top) << "the Lua stack grew";
         scripts.SetConsole(nullptr);
         scripts.RunString("Fixture = nil");
+        std::remove(logPath.c_str());
+    }
+
+    std::string LogText() const
+    {
+        std::ifstream in(logPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Error rows of script errors written so far.
+    int LuaErrorRows() const
+    {
+        const std::string text = LogText();
+        int count = 0;
+        for (std::size_t at = text.find("<strong>Lua error:</strong>"); at != std::string::npos;
+             at = text.find("<strong>Lua error:</strong>", at + 1))
+            ++count;
+        return count;
     }
 
     CScriptManager& scripts = CScriptManager::GetInstance();
     RecordingConsole console;
     lua_State* L = nullptr;
     int top = 0;
+    std::string logPath;
 };
 
 struct ErrorCase
@@ -128,7 +156,9 @@ TEST_F(ScriptManagerTest, EveryScriptErrorIsShownOnceAndTheCallerCarriesOn)
         SCOPED_TRACE(c.name);
         scripts.RunString(c.setup);
         console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
         c.act(scripts);
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + 1);
         ASSERT_EQ(console.lines.size(), 1u);
         EXPECT_NE(console.lines[0].find(c.expectedMessagePart), std::string::npos) << console.lines[0];
         EXPECT_EQ(lua_gettop(L), top);
@@ -148,6 +178,10 @@ TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)
     }
     scripts.RunFile(name);
     std::remove(name);
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_NE(
+        LogText().find("<FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT><strong>Lua error:</strong>"),
+        std::string::npos);
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find(name), std::string::npos);
 
@@ -332,13 +366,76 @@ TEST_F(ScriptManagerTest, ScriptsWrittenForLua51Run)
     EXPECT_EQ(luabind::type(luabind::globals(L)["answer"]), LUA_TNIL);
 }
 
+TEST_F(ScriptManagerTest, ABoundaryCatchesWhatEscapesAndTheGameGoesOn)
+{
+    scripts.RunString("function Fixture() error('unguarded') end");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> work;
+        const char* logged;
+        int luaRows;
+    };
+    const std::vector<Case> cases = {
+        {"script called without the guard", [&] { luabind::call_function<void>(L, "Fixture"); },
+         "Caught in frame: script error: [string", 1},
+        {"wrong result type without the guard",
+         [&] { luabind::call_function<CScriptManager*>(L, "tostring", 1).operator CScriptManager*(); },
+         "Caught in frame: script value of the wrong type", 0},
+        {"an exception of the program", [] { throw std::runtime_error("bad <state>"); },
+         "Caught in frame: bad &lt;state&gt;", 0},
+        {"something else", [] { throw 7; }, "Caught in frame: unknown exception", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int rowsBefore = LuaErrorRows();
+        EXPECT_FALSE(CScriptManager::RunBoundary("frame", c.work));
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + c.luaRows);
+        EXPECT_NE(LogText().find(c.logged), std::string::npos);
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+    EXPECT_TRUE(CScriptManager::RunBoundary("frame", [] {}));
+}
+
+TEST_F(ScriptManagerTest, AConsoleThatFailsToShowAnErrorDoesNotLoop)
+{
+    class FailingConsole : public Corvane::IScriptConsole
+    {
+    public:
+        void ShowScriptError(const std::string& message) override
+        {
+            lines.push_back(message);
+            CScriptManager::GetInstance().RunString("error('console broke')");
+        }
+        std::vector<std::string> lines;
+    } failing;
+    scripts.SetConsole(&failing);
+    scripts.RunString("error('first')");
+    EXPECT_EQ(failing.lines.size(), 1u);
+    EXPECT_EQ(LuaErrorRows(), 2);
+    scripts.SetConsole(&console);
+}
+
+TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
+{
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('too early')");
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_TRUE(console.lines.empty());
+}
+
 TEST_F(ScriptManagerTest, ErrorReportUsesTheTracebackOfTheErrorPoint)
 {
-    std::string captured;
-    scripts.RunString("function Inner() error('deep') end function Fixture() Inner() end");
+    scripts.RunString("function Inner() error('deep <b>') end function Fixture() Inner() end");
     scripts.CallFunction("Fixture");
     ASSERT_EQ(console.lines.size(), 1u);
-    EXPECT_NE(console.lines[0].find("deep"), std::string::npos);
+    EXPECT_EQ(console.lines[0], "[string \"function Inner() error('deep <b>') end functi...\"]:1: deep <b>");
+    const std::string log = LogText();
+    EXPECT_NE(log.find("<strong>stack traceback:</strong><br />"), std::string::npos);
+    EXPECT_NE(log.find("in function 'Inner'"), std::string::npos);
+    EXPECT_NE(log.find("deep &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(log.find("deep <b>"), std::string::npos);
 }
 
 struct HtmlCase
