@@ -1,11 +1,33 @@
 #include "ScriptBindingQueue.h"
 
+#include "Corvane/Core/CHtmlLog.h"
+#include "HtmlEscape.h"
+
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace Corvane
 {
+
+namespace
+{
+
+void Report(const char* what)
+{
+    try
+    {
+        std::string text = std::string("Script class registration failed: ") + what;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        CHtmlLog::GetInstance().Error(EscapeHtml(text));
+    }
+    catch (...)
+    {
+    }
+}
+
+} // namespace
 
 CScriptBindingQueue& CScriptBindingQueue::GetInstance()
 {
@@ -34,11 +56,11 @@ void CScriptBindingQueue::RunPending()
         }
         catch (const std::exception& e)
         {
-            std::fprintf(stderr, "Script class registration failed: %s\n", e.what());
+            Report(e.what());
         }
         catch (...)
         {
-            std::fprintf(stderr, "Script class registration failed\n");
+            Report("unknown exception");
         }
     }
 }

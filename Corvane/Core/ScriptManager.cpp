@@ -1,5 +1,7 @@
 #include "ScriptManager.h"
 
+#include "Corvane/Core/CHtmlLog.h"
+#include "HtmlEscape.h"
 #include "IScriptConsole.h"
 #include "Lua51Compat.h"
 #include "ScriptBindingQueue.h"
@@ -32,36 +34,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-std::string EscapeHtml(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void WriteErrorRow(const std::string& html)
 {
-    (void)html;
+    CHtmlLog::GetInstance().Error(html);
 }
 
 // The traceback of debug.traceback(message, 2), or "" when the state has no

@@ -1,14 +1,13 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/ScriptUtilities.h"
+#include "Corvane/Graphics/ScopedHge.h"
 #include "platform/os/Path.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <iostream>
-
-// Until the platform layer provides it, programs without it still link.
-#pragma weak hgeCreate
 
 namespace Corvane
 {
@@ -17,41 +16,9 @@ namespace
 
 const char* const kFallbackEndings[] = {"png", "jpg", "rgb.jpg", "dds", "bmp", "dib", "jpeg", "tga"};
 
-// File-name pieces; both slashes separate path elements.
-size_t LastSeparator(const std::string& path)
-{
-    return path.find_last_of("/\\");
-}
-
-std::string LastElement(const std::string& path)
-{
-    const size_t sep = LastSeparator(path);
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-std::string Extension(const std::string& path)
-{
-    const std::string leaf = LastElement(path);
-    const size_t dot = leaf.rfind('.');
-    return dot == std::string::npos ? std::string() : leaf.substr(dot + 1);
-}
-
-std::string Stem(const std::string& path)
-{
-    const std::string leaf = LastElement(path);
-    const size_t dot = leaf.rfind('.');
-    return dot == std::string::npos ? leaf : leaf.substr(0, dot);
-}
-
-std::string Folder(const std::string& path)
-{
-    const size_t sep = LastSeparator(path);
-    return sep == std::string::npos ? std::string() : path.substr(0, sep);
-}
-
 bool Exists(const std::string& path)
 {
-    return platform::os::FileExists(path) || platform::os::DirectoryExists(path);
+    return IsFileExists(path);
 }
 
 // Names go into an HTML row; keep markup in them from changing the page.
@@ -81,12 +48,12 @@ std::string Escaped(const std::string& text)
 
 void LogError(const std::string& text)
 {
-    std::cerr << "Error: " << text;
+    CHtmlLog::GetInstance().Error(text);
 }
 
 void LogInfo(const std::string& text)
 {
-    std::cerr << "Info: " << text;
+    CHtmlLog::GetInstance().Info(text);
 }
 
 void ReportMissing(const std::string& fileName, const std::string& ending, const std::string& stem,
@@ -110,23 +77,6 @@ void ReportMissing(const std::string& fileName, const std::string& ending, const
     for (const std::string& entry : platform::os::ListDirectory(resolved))
         LogInfo(Escaped(entry));
 }
-
-class ScopedHge
-{
-public:
-    ScopedHge() : m_hge(&hgeCreate ? hgeCreate(HGE_VERSION) : nullptr) {}
-    ~ScopedHge()
-    {
-        if (m_hge)
-            m_hge->Release();
-    }
-    ScopedHge(const ScopedHge&) = delete;
-    ScopedHge& operator=(const ScopedHge&) = delete;
-    HGE* get() const { return m_hge; }
-
-private:
-    HGE* m_hge;
-};
 
 } // namespace
 
@@ -201,9 +151,9 @@ HTEXTURE TextureLoad(HGE* hge, const std::string& fileName, const std::string& a
     if (!hge)
         return 0;
     const bool exists = Exists(fileName);
-    const std::string ending = Extension(fileName);
-    const std::string stem = Stem(fileName);
-    const std::string folder = Folder(fileName);
+    const std::string ending = ExtractFileExtention(fileName);
+    const std::string stem = ExtractFileName(fileName);
+    const std::string folder = ExtractFilePath(fileName);
 
     std::string path = fileName;
     std::string usedEnding = ending;
@@ -235,7 +185,7 @@ HTEXTURE TextureLoad(HGE* hge, const std::string& fileName, const std::string& a
 
 HTEXTURE TextureLoad(const std::string& fileName, const std::string& alphaFileName)
 {
-    ScopedHge hge;
+    CScopedHge hge;
     return TextureLoad(hge.get(), fileName, alphaFileName);
 }
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <atomic>
 
-// Until the platform layer provides it, programs without it still link.
-#pragma weak hgeCreate
-
 namespace Corvane
 {
 namespace
@@ -22,7 +19,7 @@ CResourceManager& CResourceManager::GetInstance()
     if (CResourceManager* test = g_testInstance.load())
         return *test;
     // Never destroyed: textures still cached at exit are left to the process end.
-    static CResourceManager* instance = new CResourceManager(&hgeCreate ? hgeCreate(HGE_VERSION) : nullptr);
+    static CResourceManager* instance = new CResourceManager(hgeCreate(HGE_VERSION));
     return *instance;
 }
 

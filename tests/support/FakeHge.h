@@ -26,6 +26,12 @@ public:
     {
         int x, y, w, h;
     };
+    struct Line
+    {
+        float x1, y1, x2, y2;
+        DWORD color;
+        float z;
+    };
     struct FakeTexture
     {
         int width, height;               // picture size
@@ -37,6 +43,7 @@ public:
     std::vector<hgeQuad> quads;
     std::vector<hgeTriple> triples;
     std::vector<Clip> clips;
+    std::vector<Line> lines;
     std::vector<std::string> logLines;
     int beginScenes = 0;
     int endScenes = 0;
@@ -206,7 +213,10 @@ public:
     }
     void Gfx_EndScene() override { ++endScenes; }
     void Gfx_Clear(DWORD) override {}
-    void Gfx_RenderLine(float, float, float, float, DWORD, float) override {}
+    void Gfx_RenderLine(float x1, float y1, float x2, float y2, DWORD color, float z) override
+    {
+        lines.push_back({x1, y1, x2, y2, color, z});
+    }
     void Gfx_RenderTriple(const hgeTriple* t) override { triples.push_back(*t); }
     void Gfx_RenderQuad(const hgeQuad* q) override { quads.push_back(*q); }
     void Gfx_SetClipping(int x, int y, int w, int h) override { clips.push_back({x, y, w, h}); }

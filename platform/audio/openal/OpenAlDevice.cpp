@@ -16,6 +16,8 @@ namespace
 // times this much sound.
 constexpr std::chrono::milliseconds kRefillPeriod(10);
 
+bool openedBefore = false;
+
 } // namespace
 
 std::mutex& OpenAlDevice::Lock()
@@ -27,6 +29,7 @@ std::mutex& OpenAlDevice::Lock()
 std::shared_ptr<OpenAlDevice> OpenAlDevice::Open(const std::string& outputName)
 {
     std::lock_guard<std::mutex> lock(Lock());
+    openedBefore = true;
     ALCdevice* device = alcOpenDevice(outputName.empty() ? nullptr : outputName.c_str());
     if (!device)
         return nullptr;
@@ -64,6 +67,12 @@ OpenAlDevice::~OpenAlDevice()
         alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(static_cast<ALCdevice*>(m_device));
+}
+
+bool OpenAlDevice::WasOpened()
+{
+    std::lock_guard<std::mutex> lock(Lock());
+    return openedBefore;
 }
 
 void OpenAlDevice::MakeCurrent()

@@ -30,6 +30,9 @@ public:
     // Every OpenAL call of the process is made under this lock, with the
     // calling device's context made current first (MakeCurrent).
     static std::mutex& Lock();
+    // Whether this process has opened an OpenAL output before: OpenAL reads
+    // its settings at the first opening only.
+    static bool WasOpened();
     void MakeCurrent();
 
     // Streams that the refill thread serves; called with Lock() held.

@@ -1,10 +1,19 @@
 #include "Core/ScriptBindingQueue.h"
 #include "Core/ScriptManager.h"
 
+#include "Core/CHtmlLog.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -57,13 +66,25 @@ TEST(ScriptBindingQueueTest, RunsInOrderOnceAndNestedEntriesFindItEmpty)
 
 TEST(ScriptBindingQueueTest, AFailingRegistrationDoesNotStopTheOthers)
 {
+    char name[] = "/tmp/queue_log_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+    Corvane::CHtmlLog::GetInstance().SetPath(name);
+
     CScriptBindingQueue& queue = CScriptBindingQueue::GetInstance();
     int ran = 0;
-    queue.Add([]() -> bool { throw std::runtime_error("no base class"); });
+    queue.Add([]() -> bool { throw std::runtime_error("no <base> class"); });
     queue.Add([&] { return ++ran > 0; });
     queue.RunPending();
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(queue.IsEmpty());
+
+    std::ifstream in(name);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(name);
+    EXPECT_NE(log.find("Script class registration failed: no &lt;base&gt; class"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Core/ScriptManager.h"
 
+#include "Core/CHtmlLog.h"
 #include "Core/IScriptConsole.h"
 #include "Core/ScriptBindingQueue.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,13 @@ protected:
             return true;
         }();
         (void)registered;
+        char name[] = "/tmp/script_log_XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        logPath = name;
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        Corvane::CHtmlLog::GetInstance().SetPath(logPath);
         scripts.SetConsole(&console);
         L = scripts.GetLuaState();
         top = lua_gettop(L);
@@ -80,12 +89,30 @@ protected:
         EXPECT_EQ(lua_gettop(L), top) << "the Lua stack grew";
         scripts.SetConsole(nullptr);
         scripts.RunString("Fixture = nil");
+        std::remove(logPath.c_str());
+    }
+
+    std::string LogText() const
+    {
+        std::ifstream in(logPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Error rows of script errors written so far.
+    int LuaErrorRows() const
+    {
+        const std::string text = LogText();
+        int count = 0;
+        for (std::size_t at = text.find("<strong>Lua error:</strong>"); at != std::string::npos;
+             at = text.find("<strong>Lua error:</strong>", at + 1))
+            ++count;
+        return count;
     }
 
     CScriptManager& scripts = CScriptManager::GetInstance();
     RecordingConsole console;
     lua_State* L = nullptr;
     int top = 0;
+    std::string logPath;
 };
 
 struct ErrorCase
@@ -128,7 +155,9 @@ TEST_F(ScriptManagerTest, EveryScriptErrorIsShownOnceAndTheCallerCarriesOn)
         SCOPED_TRACE(c.name);
         scripts.RunString(c.setup);
         console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
         c.act(scripts);
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + 1);
         ASSERT_EQ(console.lines.size(), 1u);
         EXPECT_NE(console.lines[0].find(c.expectedMessagePart), std::string::npos) << console.lines[0];
         EXPECT_EQ(lua_gettop(L), top);
@@ -148,6 +177,10 @@ TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)
     }
     scripts.RunFile(name);
     std::remove(name);
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_NE(
+        LogText().find("<FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT><strong>Lua error:</strong>"),
+        std::string::npos);
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].find(name), std::string::npos);
 
@@ -332,13 +365,25 @@ TEST_F(ScriptManagerTest, ScriptsWrittenForLua51Run)
     EXPECT_EQ(luabind::type(luabind::globals(L)["answer"]), LUA_TNIL);
 }
 
+TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
+{
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('too early')");
+    EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_TRUE(console.lines.empty());
+}
+
 TEST_F(ScriptManagerTest, ErrorReportUsesTheTracebackOfTheErrorPoint)
 {
-    std::string captured;
-    scripts.RunString("function Inner() error('deep') end function Fixture() Inner() end");
+    scripts.RunString("function Inner() error('deep <b>') end function Fixture() Inner() end");
     scripts.CallFunction("Fixture");
     ASSERT_EQ(console.lines.size(), 1u);
-    EXPECT_NE(console.lines[0].find("deep"), std::string::npos);
+    EXPECT_EQ(console.lines[0], "[string \"function Inner() error('deep <b>') end functi...\"]:1: deep <b>");
+    const std::string log = LogText();
+    EXPECT_NE(log.find("<strong>stack traceback:</strong><br />"), std::string::npos);
+    EXPECT_NE(log.find("in function 'Inner'"), std::string::npos);
+    EXPECT_NE(log.find("deep &lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(log.find("deep <b>"), std::string::npos);
 }
 
 struct HtmlCase

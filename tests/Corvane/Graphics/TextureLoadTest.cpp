@@ -1,5 +1,7 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
+#include "Corvane/Core/CHtmlLog.h"
+#include "platform/os/Path.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
 
@@ -173,6 +175,34 @@ TEST_F(TextureLoadTest, MergeWithAMissingTextureDoesNothing)
     MergeAlphaPicture(&hge, colour, 0);
     MergeAlphaPicture(&hge, colour, 12345); // never made
     EXPECT_EQ(hge.Texture_Lock(colour, true, 0, 0, 0, 0)[0], 0x7F000000u);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TextureLoadReportTest, MissingPictureIsReportedWithTheFolderListing)
+{
+    FakeHge hge;
+    TempFolder folder;
+    folder.Write("pics/b.png");
+    Corvane::CHtmlLog& log = Corvane::CHtmlLog::GetInstance();
+    const std::string previous = log.GetPath();
+    log.SetPath(folder.Path() + "/Log.html");
+
+    EXPECT_EQ(TextureLoad(&hge, folder.Path() + "/pics/a.png"), 0u);
+
+    std::string html;
+    ASSERT_TRUE(platform::os::ReadFile(folder.Path() + "/Log.html", html));
+    if (!previous.empty())
+        log.SetPath(previous); // otherwise rows of later tests go nowhere, not into the working folder
+    const std::string report = "TextureLoad: Specified wrong texture file name \"" + folder.Path() +
+                               "/pics/a.png\" \nfileExists: false\nfileExt:\t \"png\"\nfileName:\t \"a\"\n" +
+                               "filePath:\t \"" + folder.Path() + "/pics\"\n";
+    EXPECT_NE(html.find(report), std::string::npos) << html;
+    EXPECT_NE(html.find("Folder contents :\n"), std::string::npos);
+    EXPECT_NE(html.find("b.png"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "Corvane/Core/CountBase.h"
+
+#include "Corvane/Core/EngineGlobals.h"
+
+namespace OrvexFramework
+{
+
+CCountBase::CCountBase()
+{
+    ++liveEntityCount;
+}
+
+CCountBase::~CCountBase()
+{
+    --liveEntityCount;
+}
+
+} // namespace OrvexFramework

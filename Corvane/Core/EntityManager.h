@@ -1,0 +1,91 @@
+// Owner of every entity for its whole life.
+//
+// Keeps the entities in the order they joined, a render list sorted by layer
+// and screen depth, a pending list of entities handed over since the last
+// update, and the focus stack through which screens learn that they gained or
+// lost the focus. New entities join, and destroyed ones are deleted, only at
+// fixed points of the update, so no pass ever sees a list change under it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace OrvexFramework
+{
+
+class CEntity;
+
+class CEntityManager
+{
+public:
+    CEntityManager();
+    ~CEntityManager();
+    CEntityManager(const CEntityManager&) = delete;
+    CEntityManager& operator=(const CEntityManager&) = delete;
+
+    // The manager that entities register with: the one alive that was made last.
+    static CEntityManager* GetCurrent();
+
+    // Hands an entity over; it joins at the end of the next Update.
+    void AddEntity(CEntity* entity);
+
+    // Deletes destroyed entities, updates the active ones, merges the new ones.
+    void Update(float dt);
+    // Sorts the render list when it changed, then renders every live entity of it.
+    void Render();
+
+    void RegisterForRender(CEntity* entity);
+    void UnregisterFromRender(CEntity* entity);
+    void SetResortNeeded() { resortNeeded = true; }
+    bool IsResortNeeded() const { return resortNeeded; }
+
+    void SetFocusTo(CEntity* entity);
+    void ReleaseFocus(CEntity* entity);
+    CEntity* GetFocusedEntity() const { return focusStack.empty() ? nullptr : focusStack.back(); }
+
+    CEntity* FindEntityByName(const std::string& fullName) const;
+    void DestroyEntity(CEntity* entity);
+    void DestroyEntityByName(const std::string& fullName);
+
+    const std::vector<CEntity*>& GetEntities() const { return allEntities; }
+    const std::vector<CEntity*>& GetRenderList() const { return renderList; }
+    const std::vector<CEntity*>& GetPendingEntities() const { return pendingEntities; }
+    const std::vector<CEntity*>& GetFocusStack() const { return focusStack; }
+
+private:
+    friend class CEntity;
+
+    struct SortItem
+    {
+        float layer;
+        float z;
+        uint32_t order;
+        CEntity* entity;
+    };
+
+    // Takes an entity out of the render list in a batch: the flag is cleared now,
+    // the list is compacted by FlushRenderRemovals.
+    void MarkUnregistered(CEntity* entity);
+    void FlushRenderRemovals();
+    // Drops every pointer to an entity that is being deleted.
+    void Forget(CEntity* entity);
+    void DeletionPass();
+    void UpdatePass(float dt);
+    void MergePass();
+    void SortRenderList();
+    void RemoveFromFocusStack(CEntity* entity);
+
+    std::vector<CEntity*> allEntities;     // owning, in joining order
+    std::vector<CEntity*> renderList;      // not owning
+    std::vector<CEntity*> pendingEntities; // owning, joined at the end of the next update
+    std::vector<CEntity*> focusStack;      // not owning; the last element is the top
+    bool resortNeeded = false;
+
+    bool renderRemovalsPending = false;
+    std::vector<CEntity*> doomed;      // scratch of the deletion pass
+    std::vector<SortItem> sortScratch; // scratch of the render sort
+    CEntityManager* previous = nullptr;
+};
+
+} // namespace OrvexFramework

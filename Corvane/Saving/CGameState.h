@@ -1,0 +1,93 @@
+// The saved progress of one profile: tag -> state name -> values, all texts.
+// Both levels are ordered byte-wise. A state, once present, holds at least
+// one value.
+#pragma once
+
+#include "Corvane/Core/Constants.h"
+#include "Corvane/Saving/XMLDocument.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+
+class CGameState
+{
+public:
+    class CGameStateRecord
+    {
+    public:
+        void AddValue(const std::string& value) { values_.push_back(value); }
+        bool HasValue(const std::string& value) const;
+        unsigned int GetSize() const { return static_cast<unsigned int>(values_.size()); }
+        // The value at `index`; the empty text past the end.
+        std::string Get(unsigned int index) const;
+
+        std::vector<std::string>& Values() { return values_; }
+        const std::vector<std::string>& Values() const { return values_; }
+
+    private:
+        std::vector<std::string> values_;
+    };
+
+    using States = std::map<std::string, CGameStateRecord>;
+    using Tags = std::map<std::string, States>;
+
+    // Who writes the file back.
+    enum class EOwner
+    {
+        // The state writes its file itself when destroyed (a state a script opened).
+        Self,
+        // A profile owns it: only the profile save writes it, with its
+        // preferences and checksum; the destructor leaves the file alone.
+        Profile,
+    };
+
+    // Loads the file at `path`; a missing or unreadable file leaves it empty.
+    explicit CGameState(const std::string& path, EOwner owner = EOwner::Self);
+    // Copies take the content and the path; the copy writes itself back on
+    // destruction only when it is its own owner.
+    CGameState(const CGameState& other);
+    // Takes the content and the path; the owner stays as it was.
+    CGameState& operator=(const CGameState& other);
+    ~CGameState();
+
+    void AddState(const std::string& name, const std::string& value,
+                  const std::string& tag = DEFAULT_TAG_NAME);
+    void SetState(const std::string& name, const std::string& value,
+                  const std::string& tag = DEFAULT_TAG_NAME);
+    bool HasState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME) const;
+    // The record itself. A missing state is logged and gives an empty
+    // scratch record that is not part of the state.
+    CGameStateRecord& GetState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
+    void RemoveState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
+    // Removes every equal value; a state left empty is removed.
+    void RemoveStateValue(const std::string& name, const std::string& value,
+                          const std::string& tag = DEFAULT_TAG_NAME);
+    // An empty tag clears everything, otherwise the states of that tag.
+    void Clear(const std::string& tag);
+
+    const std::string& GetPath() const { return path_; }
+    EOwner GetOwner() const { return owner_; }
+    const Tags& GetTags() const { return tags_; }
+
+    // Replaces the whole content with the file's; false (content kept) when
+    // it cannot be read. The stored path does not change.
+    [[nodiscard]] bool Load(const std::string& path);
+    // Writes a `GameState` document to the stored or the given path.
+    [[nodiscard]] bool Save() const;
+    [[nodiscard]] bool Save(const std::string& path) const;
+    // Appends the `Data` element (with `Tags`) to `parent`.
+    void SaveToElement(const std::shared_ptr<XMLDocument::XMLElement>& parent) const;
+
+private:
+    Tags tags_;
+    std::string path_;
+    EOwner owner_;
+    CGameStateRecord missing_;
+};
+
+} // namespace Corvane

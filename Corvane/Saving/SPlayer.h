@@ -1,0 +1,25 @@
+// One player profile in memory: name, saved progress and options.
+#pragma once
+
+#include "Corvane/Saving/CGameState.h"
+#include "Corvane/Saving/SPreferences.h"
+
+#include <string>
+
+namespace Corvane
+{
+
+struct SPlayer
+{
+    // The state is read from `statePath` and belongs to the profile: it is
+    // written only by the profile save (with the preferences and the
+    // checksum), never by its destructor.
+    SPlayer(const std::string& name, const std::string& statePath);
+
+    std::string name;
+    CGameState gameState;
+    SPreferences preferences;
+    bool tabToggle = false; // play-field toggle, not stored
+};
+
+} // namespace Corvane

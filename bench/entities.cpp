@@ -1,0 +1,119 @@
+// Per-frame cost of the entity manager: the update passes plus a sort of the
+// render list, over a tree of entities, and the heap allocations per frame
+// (zero once the lists have grown to size).
+#include "Corvane/Core/Entity.h"
+#include "Corvane/Core/EntityManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// The replaced operators pair malloc with free; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace
+{
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+
+using OrvexFramework::CEntity;
+using OrvexFramework::CEntityManager;
+
+class Mover : public CEntity
+{
+public:
+    void Update(float dt) override { x += dt; }
+};
+
+// A tree with ten children per node, breadth first; every entity on its own
+// depth, with a few layers, so the sort has real work.
+void BuildTree(CEntityManager& manager, int count, std::vector<CEntity*>& out)
+{
+    out.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        auto* e = new Mover;
+        manager.AddEntity(e);
+        if (i > 0)
+            e->AttachTo(out[size_t((i - 1) / 10)]);
+        e->SetZ(float((i * 7919) % 1000) * 0.001f);
+        if (i % 97 == 0)
+            e->SetLayer(float(i % 5 + 1));
+        out.push_back(e);
+    }
+}
+
+void BM_UpdateAndSort(benchmark::State& state)
+{
+    CEntityManager manager;
+    std::vector<CEntity*> entities;
+    BuildTree(manager, int(state.range(0)), entities);
+    for (int i = 0; i < 3; ++i) // merge and size every list
+    {
+        manager.Update(0.016f);
+        manager.Render();
+    }
+    size_t next = 0;
+    const long before = allocations.load();
+    for (auto _ : state)
+    {
+        // One depth change per frame forces a full sort of the render list.
+        CEntity* moved = entities[next];
+        next = (next + 7) % entities.size();
+        moved->SetZ(moved->GetZ() + 0.0001f);
+        manager.Update(0.016f);
+        manager.Render();
+    }
+    const long made = allocations.load() - before;
+    state.counters["allocs/frame"] = double(made) / double(state.iterations());
+    state.counters["entities"] = double(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,318 @@
+#include "Corvane/Core/EntityManager.h"
+
+#include "Corvane/Core/EngineGlobals.h"
+#include "Corvane/Core/Entity.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using OrvexFramework::CEntity;
+using OrvexFramework::CEntityManager;
+
+namespace
+{
+
+// An entity that writes what happens to it into a shared journal.
+class Probe : public CEntity
+{
+public:
+    Probe(std::vector<std::string>& journal_, const std::string& label) : journal(journal_)
+    {
+        SetName(label);
+    }
+    ~Probe() override { journal.push_back("delete " + name); }
+    void Update(float) override
+    {
+        journal.push_back("update " + name);
+        if (onUpdate)
+            onUpdate();
+    }
+    void Render() override { journal.push_back("render " + name); }
+    void OnGainFocus() override { journal.push_back("gain " + name); }
+    void OnLostFocus() override { journal.push_back("lost " + name); }
+    void OnAdded() override { journal.push_back("added " + name); }
+
+    std::vector<std::string>& journal;
+    std::function<void()> onUpdate;
+};
+
+struct Fixture
+{
+    std::vector<std::string> journal;
+    CEntityManager manager;
+
+    Probe* Make(const std::string& label, CEntity* parent = nullptr)
+    {
+        auto* p = new Probe(journal, label);
+        manager.AddEntity(p);
+        if (parent)
+            p->AttachTo(parent);
+        return p;
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> out;
+        out.swap(journal);
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(EntityManagerTest, NewEntitiesJoinAtTheEndOfTheUpdateAndRunFromTheNext)
+{
+    Fixture f;
+    Probe* a = f.Make("a");
+    EXPECT_EQ(f.Take(), Lines{"added a"});
+    EXPECT_EQ(f.manager.GetPendingEntities().size(), 1u);
+
+    f.manager.Update(0.1f); // merged, not updated
+    EXPECT_EQ(f.Take(), Lines{});
+    EXPECT_EQ(f.manager.GetEntities().size(), 1u);
+
+    a->onUpdate = [&]
+    {
+        f.Make("b");
+        a->onUpdate = nullptr;
+    };
+    f.manager.Update(0.1f);
+    EXPECT_EQ(f.Take(), (Lines{"update a", "added b"}));
+    f.manager.Update(0.1f);
+    EXPECT_EQ(f.Take(), (Lines{"update a", "update b"}));
+}
+
+TEST(EntityManagerTest, UpdatePassSkipsWhatIsInactivePausedOrDestroyed)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(Probe* root, Probe* mid, Probe* leaf)> change;
+        Lines updated;
+    };
+    const Case cases[] = {
+        {"all running", [](Probe*, Probe*, Probe*) {}, {"update root", "update mid", "update leaf"}},
+        {"paused root stops the tree", [](Probe* r, Probe*, Probe*) { r->Stop(); }, {}},
+        {"paused mid stops below it", [](Probe*, Probe* m, Probe*) { m->Stop(); }, {"update root"}},
+        {"inactive mid only stops itself",
+         [](Probe*, Probe* m, Probe*) { m->SetActive(false); },
+         {"update root", "update leaf"}},
+        {"hidden and invisible still run",
+         [](Probe* r, Probe* m, Probe*)
+         {
+             r->Hide();
+             m->SetVisible(false);
+         },
+         {"update root", "update mid", "update leaf"}},
+        {"resumed after pause",
+         [](Probe* r, Probe*, Probe*) { r->Stop(), r->Go(); },
+         {"update root", "update mid", "update leaf"}},
+        {"destroyed mid takes its subtree", [](Probe*, Probe* m, Probe*) { m->Destroy(); }, {"update root"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Fixture f;
+        Probe* root = f.Make("root");
+        Probe* mid = f.Make("mid", root);
+        Probe* leaf = f.Make("leaf", mid);
+        f.manager.Update(0);
+        f.Take();
+        c.change(root, mid, leaf);
+        // The destroyed ones are deleted first, then the rest update.
+        f.manager.Update(0);
+        Lines updated;
+        for (const std::string& line : f.Take())
+        {
+            if (line.rfind("update", 0) == 0)
+                updated.push_back(line);
+        }
+        EXPECT_EQ(updated, c.updated);
+    }
+}
+
+TEST(EntityManagerTest, ChangesDuringThePassAffectLaterEntities)
+{
+    Fixture f;
+    Probe* first = f.Make("first");
+    Probe* second = f.Make("second");
+    Probe* third = f.Make("third");
+    Probe* fourth = f.Make("fourth", third);
+    f.manager.Update(0);
+    f.Take();
+
+    first->onUpdate = [&]
+    {
+        second->Destroy();
+        third->Stop();
+        first->onUpdate = nullptr;
+    };
+    f.manager.Update(0);
+    EXPECT_EQ(f.Take(), Lines{"update first"});
+    EXPECT_EQ(f.manager.GetEntities().size(), 4u); // deleted only at the next update
+
+    f.manager.Update(0);
+    EXPECT_EQ(f.Take(), (Lines{"delete second", "update first"}));
+    EXPECT_EQ(f.manager.GetEntities().size(), 3u);
+    (void)fourth;
+}
+
+TEST(EntityManagerTest, CreatedAndDestroyedInOneFrameIsReallyDestroyed)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(CEntityManager&, Probe*)> destroy;
+    };
+    const Case cases[] = {
+        {"Destroy", [](CEntityManager&, Probe* p) { p->Destroy(); }},
+        {"DestroyEntity", [](CEntityManager& m, Probe* p) { m.DestroyEntity(p); }},
+        {"DestroyEntityByName", [](CEntityManager& m, Probe*) { m.DestroyEntityByName("fresh"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Fixture f;
+        const int before = OrvexFramework::liveEntityCount;
+        Probe* fresh = f.Make("fresh");
+        c.destroy(f.manager, fresh);
+        f.manager.Update(0); // merged, not drawn
+        EXPECT_TRUE(f.manager.GetRenderList().empty());
+        f.manager.Update(0);
+        EXPECT_EQ(f.Take(), (Lines{"added fresh", "delete fresh"}));
+        EXPECT_EQ(OrvexFramework::liveEntityCount, before);
+    }
+}
+
+TEST(EntityManagerTest, LookupsUseTheFullName)
+{
+    Fixture f;
+    Probe* a = f.Make("a");
+    Probe* b = f.Make("b", a);
+    Probe* lone = f.Make("b");
+    EXPECT_EQ(f.manager.FindEntityByName("a.b"), nullptr); // not merged yet
+    f.manager.Update(0);
+    EXPECT_EQ(f.manager.FindEntityByName("a.b"), b);
+    EXPECT_EQ(f.manager.FindEntityByName("b"), lone);
+    EXPECT_EQ(f.manager.FindEntityByName("a"), a);
+    EXPECT_EQ(f.manager.FindEntityByName(""), nullptr);
+    EXPECT_EQ(f.manager.FindEntityByName("a.c"), nullptr);
+
+    CEntity stranger;
+    f.manager.DestroyEntity(&stranger); // not managed: ignored
+    EXPECT_TRUE(stranger.IsAlive());
+    f.manager.DestroyEntityByName("");
+    f.manager.DestroyEntityByName("a.b");
+    EXPECT_FALSE(b->IsAlive());
+    EXPECT_TRUE(lone->IsAlive());
+}
+
+TEST(EntityManagerTest, RenderOrderIsLayerThenScreenDepthAndStable)
+{
+    Fixture f;
+    Probe* back = f.Make("back");
+    Probe* front = f.Make("front");
+    Probe* tieA = f.Make("tieA");
+    Probe* tieB = f.Make("tieB");
+    Probe* deep = f.Make("deep", front);
+    Probe* hidden = f.Make("hidden");
+    back->SetLayer(1);
+    front->SetLayer(3);
+    tieA->SetLayer(2);
+    tieB->SetLayer(2);
+    deep->SetZ(-5); // inherits layer 3; still after every lower layer
+    front->SetZ(1);
+    hidden->Hide();
+    f.manager.Update(0);
+    f.Take();
+
+    const Lines expected{"render back", "render tieA", "render tieB", "render deep", "render front"};
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), expected);
+    EXPECT_FALSE(f.manager.IsResortNeeded());
+
+    // Equal keys keep their order through every later sort.
+    for (int i = 0; i < 5; ++i)
+    {
+        back->SetZ(float(i) * 0.01f);
+        f.manager.Render();
+        EXPECT_EQ(f.Take(), expected);
+    }
+    tieA->SetZ(1);
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render back", "render tieB", "render tieA", "render deep", "render front"}));
+
+    // Moving an ancestor changes depth without asking for a sort.
+    front->z = -100;
+    f.manager.Render();
+    EXPECT_EQ(f.Take().back(), "render front");
+}
+
+TEST(EntityManagerTest, FocusStackGainAndLoss)
+{
+    Fixture f;
+    Probe* bottom = f.Make("bottom");
+    Probe* middle = f.Make("middle");
+    Probe* top = f.Make("top");
+    f.manager.Update(0);
+    f.Take();
+
+    f.manager.ReleaseFocus(bottom); // empty stack: nobody is told
+    EXPECT_EQ(f.Take(), Lines{});
+
+    f.manager.SetFocusTo(bottom);
+    f.manager.SetFocusTo(middle);
+    f.manager.SetFocusTo(top);
+    EXPECT_EQ(f.Take(), (Lines{"gain bottom", "lost bottom", "gain middle", "lost middle", "gain top"}));
+
+    f.manager.ReleaseFocus(middle); // not the top: it alone is told
+    EXPECT_EQ(f.Take(), Lines{"lost middle"});
+    EXPECT_EQ(f.manager.GetFocusStack(), (std::vector<CEntity*>{bottom, top}));
+
+    Probe stranger(f.journal, "stranger");
+    f.manager.ReleaseFocus(&stranger);
+    EXPECT_EQ(f.Take(), Lines{"lost stranger"});
+
+    f.manager.SetFocusTo(middle);
+    f.Take();
+    f.manager.ReleaseFocus(middle); // the top: the one below gains
+    EXPECT_EQ(f.Take(), (Lines{"lost middle", "gain top"}));
+
+    // A destroyed top is dropped at the next update and the one below gains,
+    // without a loss for the destroyed one.
+    top->Destroy();
+    f.manager.Update(0);
+    EXPECT_EQ(f.Take(), (Lines{"gain bottom", "delete top", "update bottom", "update middle"}));
+    EXPECT_EQ(f.manager.GetFocusedEntity(), bottom);
+
+    // A destroyed holder below the top leaves silently.
+    f.manager.SetFocusTo(middle);
+    f.Take();
+    bottom->Destroy();
+    f.manager.Update(0);
+    EXPECT_EQ(f.Take(), (Lines{"delete bottom", "update middle"}));
+    EXPECT_EQ(f.manager.GetFocusStack(), std::vector<CEntity*>{middle});
+}
+
+TEST(EntityManagerTest, DestructorDeletesEveryEntity)
+{
+    const int before = OrvexFramework::liveEntityCount;
+    std::vector<std::string> journal;
+    {
+        CEntityManager manager;
+        auto* merged = new Probe(journal, "merged");
+        manager.AddEntity(merged);
+        manager.Update(0);
+        auto* child = new Probe(journal, "pending");
+        manager.AddEntity(child);
+        child->AttachTo(merged);
+        manager.SetFocusTo(merged);
+        EXPECT_EQ(OrvexFramework::liveEntityCount, before + 2);
+    }
+    EXPECT_EQ(OrvexFramework::liveEntityCount, before);
+    EXPECT_EQ(journal.back(), "delete pending");
+}
