@@ -274,9 +274,11 @@ void hgeParticleSystem::Emit(float dt)
         p.fRadialAccel = between(info.fRadialAccelMin, info.fRadialAccelMax);
         p.fTangentialAccel = between(info.fTangentialAccelMin, info.fTangentialAccelMax);
 
-        p.fSize = between(info.fSizeStart, info.fSizeStart + (info.fSizeEnd - info.fSizeStart) * info.fSizeVar);
+        p.fSize =
+            between(info.fSizeStart, info.fSizeStart + (info.fSizeEnd - info.fSizeStart) * info.fSizeVar);
         p.fSizeDelta = (info.fSizeEnd - p.fSize) / life;
-        p.fSpin = between(info.fSpinStart, info.fSpinStart + (info.fSpinEnd - info.fSpinStart) * info.fSpinVar);
+        p.fSpin =
+            between(info.fSpinStart, info.fSpinStart + (info.fSpinEnd - info.fSpinStart) * info.fSpinVar);
         p.fSpinDelta = (info.fSpinEnd - p.fSpin) / life;
 
         const hgeColorRGB& s = info.colColorStart;

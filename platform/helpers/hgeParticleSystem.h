@@ -84,7 +84,8 @@ public:
     // False when the file could not be read or was not a particle-system file.
     bool IsLoaded() const { return loaded; }
     // The record of a particle-system file; the sprite slot is left null.
-    [[nodiscard]] static bool ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out, std::string& error);
+    [[nodiscard]] static bool ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out,
+                                       std::string& error);
 
     void Render();
     // As Render, with every particle's alpha multiplied by `alphaFactor`.
@@ -118,7 +119,10 @@ public:
         *y = fTy;
     }
     float GetScale() const { return fScale; }
-    const hgeParticle* GetParticle(int i) const { return i >= 0 && i < nParticlesAlive ? &particles[i] : nullptr; }
+    const hgeParticle* GetParticle(int i) const
+    {
+        return i >= 0 && i < nParticlesAlive ? &particles[i] : nullptr;
+    }
     hgeRect* GetBoundingBox(hgeRect* rect) const;
 
 private:

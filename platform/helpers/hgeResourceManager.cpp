@@ -49,7 +49,8 @@ struct Kind
 
 const std::vector<Kind>& Kinds()
 {
-    static const std::vector<Kind> kinds = [] {
+    static const std::vector<Kind> kinds = []
+    {
         const std::vector<Param> spriteParams = {{"texture", Value::String}, {"rect", Value::Rect},
                                                  {"hotspot", Value::Pair},   {"blendmode", Value::Blend},
                                                  {"color", Value::Color},    {"z", Value::Float},
@@ -459,8 +460,10 @@ void hgeResourceManager::Load(const std::string& scriptname, int depth, std::vec
     const Kind* pendingKind = nullptr;
     int lineNumber = 0;
 
-    const auto where = [&] { return "Resource script " + scriptname + ", line " + std::to_string(lineNumber); };
-    const auto finish = [&] {
+    const auto where = [&]
+    { return "Resource script " + scriptname + ", line " + std::to_string(lineNumber); };
+    const auto finish = [&]
+    {
         if (!pending)
             return;
         int group = 0;
@@ -552,8 +555,8 @@ void hgeResourceManager::Load(const std::string& scriptname, int depth, std::vec
                         if (const Resource* parent = Find(pendingKind->type, base))
                             pending->params = parent->params;
                         else
-                            Log(where() + ": " + pendingKind->keyword + " '" + name + "' is based on '" + base +
-                                "', which is not defined before it");
+                            Log(where() + ": " + pendingKind->keyword + " '" + name + "' is based on '" +
+                                base + "', which is not defined before it");
                     }
                     break;
                 }
@@ -566,7 +569,8 @@ void hgeResourceManager::Load(const std::string& scriptname, int depth, std::vec
                     }
                     if (!skipping)
                     {
-                        Log(where() + ": expected '{' after " + pendingKind->keyword + " '" + pending->name + "'");
+                        Log(where() + ": expected '{' after " + pendingKind->keyword + " '" + pending->name +
+                            "'");
                         finish();
                     }
                     state = State::Top;
@@ -694,7 +698,8 @@ bool hgeResourceManager::Create(Resource& r)
         return false;
     const Kind* kind = KindOf(r.type);
     const std::string label = std::string(kind ? kind->keyword : "Resource") + " '" + r.name + "'";
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](const std::string& why)
+    {
         Log(label + ": " + why);
         r.failed = true;
         return false;
@@ -742,8 +747,8 @@ bool hgeResourceManager::Create(Resource& r)
                 ToInt(*v, frames);
             if (const std::string* v = r.Get("mode"))
                 ToMode(*v, mode);
-            auto anim = std::make_unique<hgeAnimation>(tex, frames, r.Number("fps", 0), rect[0], rect[1], rect[2],
-                                                       rect[3]);
+            auto anim = std::make_unique<hgeAnimation>(tex, frames, r.Number("fps", 0), rect[0], rect[1],
+                                                       rect[2], rect[3]);
             anim->SetMode(mode);
             r.sprite = std::move(anim);
         }
