@@ -80,7 +80,19 @@ public:
     CEntityManager* entityManager = nullptr;
     CAudioManager* audioManager = nullptr;
 
+protected:
+    // One line to both logs: the platform log with its level prefix, the HTML
+    // log with the bare text.
+    void LogHint(const std::string& text);
+    void LogWarning(const std::string& text);
+    void LogError(const std::string& text);
+
 private:
+    bool CreateResourceManager();
+    bool PrecacheInitGroup();
+    void DestroyResourceManager();
+    void DrawCursorSprite();
+
     bool audioDeviceOpened = false;
 };
 

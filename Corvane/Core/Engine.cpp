@@ -1,0 +1,414 @@
+#include "Corvane/Core/Engine.h"
+
+#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/CTrack.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/EntityManager.h"
+#include "hge.h"
+#include "platform/os/ExecutablePath.h"
+#include "platform/os/Path.h"
+
+#include <climits>
+#include <cmath>
+#include <exception>
+
+namespace OrvexFramework
+{
+
+namespace
+{
+
+Corvane::CHtmlLog& HtmlLog()
+{
+    return Corvane::CHtmlLog::GetInstance();
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = 0xFFFD;
+    if (c < 0x80)
+    {
+        out += char(c);
+    }
+    else if (c < 0x800)
+    {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Wide text (UTF-32, or UTF-16 with surrogate pairs) as UTF-8.
+std::string WideToUtf8(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        uint32_t c = uint32_t(text[i]);
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
+        {
+            const uint32_t low = uint32_t(text[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF)
+            {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// Truncation toward zero; false for a value no 32-bit integer holds.
+bool ToInt(float v, int& out)
+{
+    if (!(v > float(INT_MIN) - 1.0f && v < float(INT_MAX)))
+        return false;
+    out = int(v);
+    return true;
+}
+
+} // namespace
+
+CEngine::CEngine()
+{
+    hge = hgeCreate(HGE_VERSION);
+    SetEngine(this);
+    Corvane::CHtmlLog::SetDataFolderSource(
+        []
+        {
+            CEngine* engine = OrvexFramework::GetEngine();
+            return engine ? engine->GetDataFolder() : std::string();
+        });
+}
+
+CEngine::~CEngine()
+{
+    delete entityManager;
+    entityManager = nullptr;
+    if (hge)
+        hge->System_Log("----HINT: EntityManager is destroyed (%d).", liveEntityCount);
+    HtmlLog().Info("EntityManager is destroyed: " + std::to_string(liveEntityCount));
+
+    delete audioManager;
+    audioManager = nullptr;
+    if (hge)
+        hge->System_Log("----HINT: AudioManager is destroyed (%d).", liveTrackCount);
+    HtmlLog().Info("AudioManager is destroyed: " + std::to_string(liveTrackCount));
+
+    if (resourceManager)
+    {
+        DestroyResourceManager();
+        LogHint("ResourceManager is destroyed.");
+    }
+
+    if (hge)
+    {
+        hge->System_Shutdown();
+        LogHint("HGE is destroyed.");
+        hge->Release();
+        hge = nullptr;
+    }
+    if (OrvexFramework::GetEngine() == this)
+        SetEngine(nullptr);
+}
+
+bool CEngine::Update(float)
+{
+    return false;
+}
+bool CEngine::Render()
+{
+    return false;
+}
+bool CEngine::GfxRestore()
+{
+    return false;
+}
+bool CEngine::FocusLost()
+{
+    return false;
+}
+bool CEngine::FocusGain()
+{
+    return false;
+}
+bool CEngine::Exit()
+{
+    return true;
+}
+
+void CEngine::LogHint(const std::string& text)
+{
+    if (hge)
+        hge->System_Log("----HINT: %s", text.c_str());
+    HtmlLog().Info(text);
+}
+
+void CEngine::LogWarning(const std::string& text)
+{
+    if (hge)
+        hge->System_Log("-WARNING: %s", text.c_str());
+    HtmlLog().Warning(text);
+}
+
+void CEngine::LogError(const std::string& text)
+{
+    if (hge)
+        hge->System_Log("ERORR: %s", text.c_str());
+    HtmlLog().Error(text);
+}
+
+bool CEngine::Init(bool& noAudioDevice)
+{
+    if (!hge)
+    {
+        HtmlLog().Error("Error HGE creating.");
+        return false;
+    }
+
+    // 1. Sound: the game runs without it when no device opens.
+    if (!audioManager)
+        audioManager = new CAudioManager;
+    audioDeviceOpened = audioManager->OpenDevice();
+    noAudioDevice = !audioDeviceOpened;
+
+    // 2-3. The HTML log and the program's own path.
+    HtmlLog().SetPath(platform::os::ResolvePath(dataFolder + Corvane::CHtmlLog::FILE_NAME));
+    std::string exePath;
+    int error = 0;
+    if (platform::os::ExecutablePath(exePath, error))
+        HtmlLog().Info("Executable file path: " + exePath);
+    else
+        HtmlLog().Info("Executable file path: Error GetModuleFileName(). GetLastError() returns " +
+                       std::to_string(error));
+
+    // 4. Callbacks.
+    hge->System_SetState(HGE_FRAMEFUNC, &CEngine::FrameFunc);
+    hge->System_SetState(HGE_RENDERFUNC, &CEngine::RenderFunc);
+    hge->System_SetState(HGE_GFXRESTOREFUNC, &CEngine::GfxRestoreFunc);
+    hge->System_SetState(HGE_FOCUSLOSTFUNC, &CEngine::FocusLostFunc);
+    hge->System_SetState(HGE_FOCUSGAINFUNC, &CEngine::FocusGainFunc);
+    hge->System_SetState(HGE_EXITFUNC, &CEngine::ExitFunc);
+
+    // 5. The ini file lives in the data folder; the game folder's copy is the
+    // template for the first run and never overwrites settings kept there.
+    const std::string iniPath = platform::os::ResolvePath(dataFolder + iniFile);
+    const std::string logPath = platform::os::ResolvePath(dataFolder + logFile);
+    if (!platform::os::FileExists(iniPath))
+    {
+        std::string iniTemplate;
+        if (platform::os::ReadFile(iniFile, iniTemplate))
+            (void)platform::os::WriteFileAtomic(iniPath, iniTemplate);
+    }
+    hge->System_SetState(HGE_INIFILE, iniPath.c_str());
+    hge->System_SetState(HGE_LOGFILE, logPath.c_str());
+
+    // 6. Production line.
+    const std::string titleText = WideToUtf8(title);
+    const std::string versionText = WideToUtf8(version);
+    HtmlLog().Info("Production name: " + titleText + " " + "( version: " + versionText + " )");
+    hge->System_Log("Production name: %s ( version: %s )", titleText.c_str(), versionText.c_str());
+
+    // 7-12. Window and platform states.
+    hge->System_SetState(HGE_ICON, int(iconId & 0xFFFF));
+    hge->System_SetState(HGE_TITLE, title.c_str());
+    int width = 0;
+    int height = 0;
+    if (!ToInt(screenWidth, width) || !ToInt(screenHeight, height))
+    {
+        LogError("Screen size is out of range.");
+        return false;
+    }
+    hge->System_SetState(HGE_SCREENWIDTH, width);
+    hge->System_SetState(HGE_SCREENHEIGHT, height);
+    hge->System_SetState(HGE_WINDOWED, hge->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
+    hge->System_SetState(HGE_HIDEMOUSE, hge->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
+    int frameRate = 0;
+    if (!ToInt(fps, frameRate))
+        frameRate = 0;
+    hge->System_SetState(HGE_FPS, frameRate);
+    hge->System_SetState(HGE_SHOWSPLASH, false);
+    hge->System_SetState(HGE_USESOUND, false);
+
+    // 13-14. The platform itself.
+    if (!hge->System_Initiate())
+    {
+        LogError("Error HGE creating.");
+        return false;
+    }
+    LogHint("HGE is created.");
+
+    // 15. Sound volumes from the ini file.
+    LogHint("AudioManager is created.");
+    if (audioDeviceOpened)
+    {
+        audioManager->SetSoundVolume(hge->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f));
+        audioManager->SetMusicVolume(hge->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f));
+        LogHint("Audio device is created.");
+    }
+    else
+    {
+        LogWarning("Audio device is NOT created.");
+    }
+
+    // 16. Resource pack.
+    if (!resourcePack.empty())
+    {
+        const std::string packPath = platform::os::ResolvePath(resourcePack);
+        if (!hge->Resource_AttachPack(packPath.c_str(), resourcePackPassword.c_str()))
+        {
+            LogError("Error ResPack attaching.");
+            return false;
+        }
+    }
+
+    // 17. Resource script.
+    if (!resourceScript.empty() && CreateResourceManager())
+    {
+        hge->System_Log("----HINT: ResourceManager is created. Resource file: %s", resourceScript.c_str());
+        HtmlLog().Info("ResourceManager is created. Resource file: " + resourceScript);
+        if (PrecacheInitGroup())
+            LogHint("Init resource group is loaded.");
+        else
+            LogWarning("Init resource group is NOT loaded.");
+    }
+    else
+    {
+        LogWarning("Resource file is not used.");
+    }
+
+    // 18. Entities.
+    if (!entityManager)
+        entityManager = new CEntityManager;
+    LogHint("EntityManager is created.");
+    return true;
+}
+
+// The resource-script manager is not part of the platform helpers yet: until
+// it is, no script is loaded and the engine runs without one.
+bool CEngine::CreateResourceManager()
+{
+    return resourceManager != nullptr;
+}
+
+bool CEngine::PrecacheInitGroup()
+{
+    return false;
+}
+
+void CEngine::DestroyResourceManager()
+{
+    resourceManager = nullptr;
+}
+
+void CEngine::DrawCursorSprite()
+{
+    // Drawn only when the resource script has a sprite of that name; without
+    // a resource manager there is nothing to draw.
+    if (!resourceManager || cursorSprite.empty())
+        return;
+}
+
+void CEngine::Run()
+{
+    if (!hge)
+        return;
+    hge->Random_Seed(0);
+    hge->System_Start();
+}
+
+bool CEngine::FrameFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    if (!engine || !engine->hge)
+        return true;
+    try
+    {
+        const float dt = engine->hge->Timer_GetDelta() * engine->timeScale;
+        engine->hge->Input_GetMousePos(&engine->mouseX, &engine->mouseY);
+        if (engine->entityManager)
+            engine->entityManager->Update(dt);
+        if (engine->audioManager)
+            engine->audioManager->Update(dt);
+        engine->Update(dt);
+    }
+    catch (const std::exception& e)
+    {
+        HtmlLog().Error(std::string("Frame failed: ") + e.what());
+    }
+    catch (...)
+    {
+        HtmlLog().Error("Frame failed.");
+    }
+    return engine->quit;
+}
+
+bool CEngine::RenderFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    if (!engine || !engine->hge)
+        return false;
+    HGE* hge = engine->hge;
+    if (!hge->Gfx_BeginScene())
+        return false;
+    try
+    {
+        hge->Gfx_Clear(0xFF000000);
+        if (engine->entityManager)
+            engine->entityManager->Render();
+        engine->Render();
+        if (hge->System_GetState(HGE_HIDEMOUSE) && hge->Input_IsMouseOver() && engine->drawCursorSprite)
+            engine->DrawCursorSprite();
+    }
+    catch (const std::exception& e)
+    {
+        HtmlLog().Error(std::string("Render failed: ") + e.what());
+    }
+    catch (...)
+    {
+        HtmlLog().Error("Render failed.");
+    }
+    hge->Gfx_EndScene();
+    return false;
+}
+
+bool CEngine::GfxRestoreFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    return engine ? engine->GfxRestore() : false;
+}
+
+bool CEngine::FocusLostFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    return engine ? engine->FocusLost() : false;
+}
+
+bool CEngine::FocusGainFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    return engine ? engine->FocusGain() : false;
+}
+
+bool CEngine::ExitFunc()
+{
+    CEngine* engine = OrvexFramework::GetEngine();
+    return engine ? engine->Exit() : true;
+}
+
+} // namespace OrvexFramework
