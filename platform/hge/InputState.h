@@ -1,0 +1,70 @@
+// Keys, buttons, the mouse and typed characters as the frame sees them.
+//
+// Events of one frame are fed in the order they came; the edges (pressed,
+// released) and the event queue live until ClearFrame at the end of the frame,
+// so a key pressed and released within one frame shows both edges.
+#pragma once
+
+#include "hge.h"
+
+#include <vector>
+
+namespace platform::hge
+{
+
+class InputState
+{
+public:
+    InputState();
+
+    void KeyDown(int vk, bool repeat, int modifiers);
+    void KeyUp(int vk, int modifiers);
+    void Text(unsigned codePoint, int modifiers);    // a typed character, as a Unicode code point
+    void MouseMove(float x, float y, int modifiers); // logical screen coordinates
+    void MouseButton(int key, bool down, int modifiers);
+    void Wheel(int delta, int modifiers);
+    void SetMouseOver(bool over) { mouseOver_ = over; }
+    void SetMousePosition(float x, float y);
+
+    // End of a frame: edges, events, the frame's key, character and wheel are forgotten.
+    void ClearFrame();
+    // Focus lost: every held key and button counts as released.
+    void ReleaseAll();
+
+    bool Pressed(int key) const { return InRange(key) && (edges_[key] & kPressed); }
+    bool Released(int key) const { return InRange(key) && (edges_[key] & kReleased); }
+    bool Held(int key) const { return InRange(key) && held_[key]; }
+    int LastKey() const { return lastKey_; }
+    int LastChar() const { return lastChar_; }
+    int WheelDelta() const { return wheel_; }
+    float MouseX() const { return mouseX_; }
+    float MouseY() const { return mouseY_; }
+    bool MouseOver() const { return mouseOver_; }
+    bool NextEvent(hgeInputEvent& event);
+
+    // A code point as the single-byte character Input_GetChar delivers: ASCII and
+    // Latin-1 as they are, the Cyrillic letters А-я as Windows-1251 has them (0xC0-0xFF);
+    // 0 for anything else.
+    static int SingleByteChar(unsigned codePoint);
+    // English key names ("Enter", "A", "F1", "Left Button"); "?" for unknown keys.
+    static const char* KeyName(int vk);
+
+private:
+    static constexpr unsigned char kPressed = 1;
+    static constexpr unsigned char kReleased = 2;
+    static bool InRange(int key) { return key > 0 && key < 256; }
+    void Push(int type, int key, int modifiers, int chr, int wheel);
+    int Flags(int modifiers) const;
+
+    bool held_[256] = {};
+    unsigned char edges_[256] = {};
+    std::vector<hgeInputEvent> events_;
+    size_t nextEvent_ = 0;
+    int lastKey_ = 0;
+    int lastChar_ = 0;
+    int wheel_ = 0;
+    float mouseX_ = 0, mouseY_ = 0;
+    bool mouseOver_ = false;
+};
+
+} // namespace platform::hge

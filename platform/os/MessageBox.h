@@ -1,0 +1,21 @@
+// A modal message with an OK button, texts in UTF-8.
+#pragma once
+
+#include <string>
+
+namespace platform::os
+{
+
+enum class MessageKind
+{
+    Information,
+    Warning,
+    Error,
+};
+
+// `parent` is the platform window (HGE_HWND) or nullptr. Without a desktop to
+// show it on, the message goes to the standard error stream; false then.
+bool ShowMessageBox(const std::string& title, const std::string& text,
+                    MessageKind kind = MessageKind::Warning, void* parent = nullptr);
+
+} // namespace platform::os

@@ -1,0 +1,533 @@
+#include "hge/HgePlatform.h"
+
+#include "support/FakeClock.h"
+#include "support/FakeEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+using platform::hge::HgePlatform;
+using platform::hge::SystemEvent;
+using testing_support::FakeClock;
+using testing_support::FakeEvents;
+
+namespace
+{
+
+// The loop calls plain functions; these forward to whatever the running test installs.
+std::function<bool()> g_frame, g_render, g_exit, g_changing, g_changed, g_focusLost, g_focusGain;
+bool CallFrame()
+{
+    return g_frame ? g_frame() : true;
+}
+bool CallRender()
+{
+    return g_render ? g_render() : false;
+}
+bool CallExit()
+{
+    return g_exit ? g_exit() : true;
+}
+bool CallChanging()
+{
+    return g_changing ? g_changing() : true;
+}
+bool CallChanged()
+{
+    return g_changed ? g_changed() : false;
+}
+bool CallFocusLost()
+{
+    return g_focusLost ? g_focusLost() : false;
+}
+bool CallFocusGain()
+{
+    return g_focusGain ? g_focusGain() : false;
+}
+
+class HgePlatformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_frame = g_render = g_exit = g_changing = g_changed = g_focusLost = g_focusGain = nullptr;
+        hge = static_cast<HgePlatform*>(hgeCreate(HGE_VERSION));
+        ASSERT_NE(hge, nullptr);
+        hge->SetClock(&clock);
+        hge->SetEventSource(&events);
+        hge->System_SetState(HGE_SCREENWIDTH, 320);
+        hge->System_SetState(HGE_SCREENHEIGHT, 240);
+        hge->System_SetState(HGE_WINDOWED, true);
+        hge->System_SetState(HGE_FRAMEFUNC, CallFrame);
+        hge->System_SetState(HGE_RENDERFUNC, CallRender);
+        hge->System_SetState(HGE_EXITFUNC, CallExit);
+        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    }
+    void TearDown() override
+    {
+        if (hge)
+        {
+            hge->System_Shutdown();
+            hge->Release();
+        }
+    }
+
+    FakeClock clock;
+    FakeEvents events{clock};
+    HgePlatform* hge = nullptr;
+};
+
+TEST(HgeCreateTest, SharesOneCountedInstanceAndHonoursTheOverride)
+{
+    HGE* a = hgeCreate(HGE_VERSION);
+    HGE* b = hgeCreate(HGE_VERSION);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(hgeCreate(0x170), nullptr);
+    a->System_SetState(HGE_SCREENWIDTH, 640);
+    a->Release();
+    EXPECT_EQ(b->System_GetState(HGE_SCREENWIDTH), 640); // still alive with one reference
+    b->Release();
+    HGE* c = hgeCreate(HGE_VERSION);
+    EXPECT_EQ(c->System_GetState(HGE_SCREENWIDTH), 800); // a fresh one
+    c->Release();
+
+    int dummy = 0;
+    HGE* fake = reinterpret_cast<HGE*>(&dummy);
+    hgeOverrideForTesting(fake);
+    EXPECT_EQ(hgeCreate(HGE_VERSION), fake);
+    hgeOverrideForTesting(nullptr);
+}
+
+TEST(HgeStartTest, RefusesToRunWithoutInitiateOrFrameFunction)
+{
+    HGE* hge = hgeCreate(HGE_VERSION);
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_STREQ(hge->System_GetErrorMessage(), "System_Start: System_Initiate wasn't called");
+    hge->Release();
+}
+
+TEST_F(HgePlatformTest, NoFrameFunctionIsAnError)
+{
+    hge->System_SetState(HGE_FRAMEFUNC, nullptr);
+    EXPECT_FALSE(hge->System_Start());
+    EXPECT_STREQ(hge->System_GetErrorMessage(), "System_Start: No frame function defined");
+}
+
+TEST_F(HgePlatformTest, FrameTimesFollowTheRules)
+{
+    struct Case
+    {
+        int fps;
+        std::vector<double> work; // milliseconds each frame takes
+        std::vector<float> expected;
+        double polling; // clock step per reading (a fixed rate waits by polling)
+        float tolerance;
+    };
+    const Case cases[] = {
+        // Unlimited: the time taken; at least 1 ms; over 0.2 s counts as 0.01 s.
+        {HGEFPS_UNLIMITED, {16, 500, 0, 200, 250}, {0.016f, 0.01f, 0.001f, 0.2f, 0.01f}, 0.0, 1e-5f},
+        // A fixed rate of 50: over 0.2 s counts as the fixed delta.
+        {50, {25, 500}, {0.025f, 0.02f}, 0.01, 2e-4f},
+    };
+    for (const auto& c : cases)
+    {
+        hge->System_SetState(HGE_FPS, c.fps);
+        clock.stepPerReading = c.polling;
+        std::vector<float> deltas;
+        size_t frame = 0;
+        g_frame = [&]
+        {
+            if (frame > 0)
+                deltas.push_back(hge->Timer_GetDelta());
+            if (frame == c.work.size())
+                return true;
+            clock.Advance(c.work[frame++]);
+            return false;
+        };
+        const float before = hge->Timer_GetTime();
+        ASSERT_TRUE(hge->System_Start());
+        ASSERT_EQ(deltas.size(), c.expected.size());
+        float sum = 0;
+        for (size_t i = 0; i < deltas.size(); ++i)
+        {
+            EXPECT_NEAR(deltas[i], c.expected[i], c.tolerance) << "fps " << c.fps << " frame " << i;
+            sum += deltas[i];
+        }
+        EXPECT_GT(hge->Timer_GetTime() - before, sum - 1e-4f); // the clock adds every frame time
+    }
+}
+
+TEST_F(HgePlatformTest, FixedRateWaitsForTheFrameDelta)
+{
+    hge->System_SetState(HGE_FPS, 50);
+    clock.stepPerReading = 0.25; // the last milliseconds are waited for by polling the clock
+    int frames = 0;
+    std::vector<float> deltas;
+    g_frame = [&]
+    {
+        deltas.push_back(hge->Timer_GetDelta());
+        return ++frames == 4;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    ASSERT_EQ(deltas.size(), 4u);
+    for (size_t i = 1; i < deltas.size(); ++i)
+    {
+        EXPECT_GE(deltas[i], 0.02f);
+        EXPECT_LT(deltas[i], 0.0215f);
+    }
+    EXPECT_GT(clock.sleeps, 10); // slept while far from the next frame
+}
+
+// A nested loop, as a blocking console runs it: plain functions, since the frame
+// function is replaced while it runs.
+HgePlatform* g_nestedHge = nullptr;
+int g_innerFrames = 0, g_outerFrames = 0, g_depthInside = 0;
+bool g_activeAfterNested = false, g_nestedResult = false;
+
+bool InnerFrame()
+{
+    g_depthInside = g_nestedHge->LoopDepth();
+    return ++g_innerFrames == 3;
+}
+
+bool OuterFrame()
+{
+    if (++g_outerFrames == 1)
+    {
+        const hgeCallback previous = g_nestedHge->System_GetState(HGE_FRAMEFUNC);
+        g_nestedHge->System_SetState(HGE_FRAMEFUNC, InnerFrame);
+        g_nestedResult = g_nestedHge->System_Start();
+        g_activeAfterNested = g_nestedHge->System_IsActive();
+        g_nestedHge->System_SetState(HGE_FRAMEFUNC, previous);
+        return false;
+    }
+    return g_outerFrames == 3;
+}
+
+TEST_F(HgePlatformTest, NestedStartRunsItsOwnLoopAndKeepsTheOuterActive)
+{
+    g_nestedHge = hge;
+    hge->System_SetState(HGE_FRAMEFUNC, OuterFrame);
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_TRUE(g_nestedResult);
+    EXPECT_EQ(g_innerFrames, 3);
+    EXPECT_EQ(g_outerFrames, 3);
+    EXPECT_EQ(g_depthInside, 2);
+    EXPECT_TRUE(g_activeAfterNested);
+    EXPECT_EQ(hge->LoopDepth(), 0);
+    EXPECT_FALSE(hge->System_IsActive());
+}
+
+TEST_F(HgePlatformTest, ToggleAsksFirstAndReportsAfter)
+{
+    hge->System_SetState(HGE_WINDOWEDCHANGINGFUNC, CallChanging);
+    hge->System_SetState(HGE_WINDOWEDCHANGEDFUNC, CallChanged);
+    int asked = 0, told = 0;
+    bool allow = false;
+    g_changing = [&]
+    {
+        ++asked;
+        return allow;
+    };
+    g_changed = [&]
+    {
+        ++told;
+        return false;
+    };
+    EXPECT_FALSE(hge->System_ToggleWindowed());
+    EXPECT_TRUE(hge->System_GetState(HGE_WINDOWED));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(told, 0);
+
+    allow = true;
+    EXPECT_TRUE(hge->System_ToggleWindowed());
+    EXPECT_FALSE(hge->System_GetState(HGE_WINDOWED));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(hge->System_GetState(HGE_WINDOWEDCHANGINGFUNC), nullptr); // write only
+    EXPECT_TRUE(hge->System_ToggleWindowed());
+    EXPECT_TRUE(hge->System_GetState(HGE_WINDOWED));
+}
+
+TEST_F(HgePlatformTest, CloseRequestsAskTheExitFunction)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> request;
+    };
+    const Case cases[] = {
+        {"window close", [&] { events.Simple(SystemEvent::CloseRequest); }},
+        {"Alt+F4", [&] { events.Key(HGEK_F4, true, HGEINP_ALT); }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Vetoed: the loop goes on until the frame function ends it.
+        int asked = 0, frames = 0;
+        g_exit = [&]
+        {
+            ++asked;
+            return false;
+        };
+        g_frame = [&]
+        {
+            ++frames;
+            if (frames == 1)
+                c.request();
+            EXPECT_FALSE(hge->Input_KeyDown(HGEK_F4));
+            return frames == 5;
+        };
+        ASSERT_TRUE(hge->System_Start());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(frames, 5);
+    }
+
+    // Allowed: the loop ends before the next frame.
+    int frames = 0;
+    g_exit = [] { return true; };
+    g_frame = [&]
+    {
+        if (++frames == 2)
+            events.Simple(SystemEvent::CloseRequest);
+        return frames == 100;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_EQ(frames, 2);
+    EXPECT_FALSE(hge->System_IsActive());
+}
+
+TEST_F(HgePlatformTest, InactiveWindowSleepsUnlessTold)
+{
+    hge->System_SetState(HGE_FOCUSLOSTFUNC, CallFocusLost);
+    hge->System_SetState(HGE_FOCUSGAINFUNC, CallFocusGain);
+    int lost = 0, gained = 0;
+    g_focusLost = [&]
+    {
+        ++lost;
+        return false;
+    };
+    g_focusGain = [&]
+    {
+        ++gained;
+        return false;
+    };
+    for (bool dontSuspend : {false, true})
+    {
+        hge->System_SetState(HGE_DONTSUSPEND, dontSuspend);
+        int frames = 0;
+        double lostAt = 0;
+        int framesWhileAway = 0;
+        g_frame = [&]
+        {
+            ++frames;
+            if (frames == 1)
+            {
+                lostAt = clock.now;
+                events.Simple(SystemEvent::FocusLost);
+                events.Simple(SystemEvent::FocusGained, lostAt + 50);
+            }
+            else if (clock.now < lostAt + 50)
+                ++framesWhileAway;
+            clock.Advance(1);
+            return frames >= 5 && clock.now > lostAt + 60;
+        };
+        const int sleepsBefore = clock.sleeps;
+        ASSERT_TRUE(hge->System_Start());
+        if (dontSuspend)
+            EXPECT_GT(framesWhileAway, 0);
+        else
+        {
+            EXPECT_EQ(framesWhileAway, 0);
+            EXPECT_GE(clock.sleeps - sleepsBefore, 45); // 1 ms naps until the focus came back
+        }
+    }
+    EXPECT_EQ(lost, 2);
+    EXPECT_EQ(gained, 2);
+}
+
+TEST_F(HgePlatformTest, WinTabInFullScreenStepsOutAndComesBack)
+{
+    hge->System_SetState(HGE_WINDOWED, false);
+    int frames = 0;
+    bool tabSeen = false;
+    float backAt = -1;
+    g_frame = [&]
+    {
+        ++frames;
+        if (hge->Input_KeyDown(HGEK_TAB))
+            tabSeen = true;
+        switch (frames)
+        {
+        case 1:
+            events.Key(HGEK_LWIN, true);
+            events.Key(HGEK_TAB, true);
+            events.Key(HGEK_TAB, false);
+            events.Key(HGEK_LWIN, false);
+            break;
+        case 2:
+            EXPECT_TRUE(hge->System_GetState(HGE_WINDOWED));
+            EXPECT_TRUE(hge->SwitchedByWinTab());
+            events.Simple(SystemEvent::FocusLost);
+            events.Simple(SystemEvent::FocusGained, clock.now + 10);
+            break;
+        default:
+            if (backAt < 0 && hge->SwitchBackTime() > 0)
+                backAt = hge->SwitchBackTime();
+            break;
+        }
+        clock.Advance(100);
+        return !hge->System_GetState(HGE_WINDOWED) && frames > 2;
+    };
+    hge->System_SetState(HGE_DONTSUSPEND, false);
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_FALSE(tabSeen);                            // the game never saw the Tab
+    EXPECT_FALSE(hge->System_GetState(HGE_WINDOWED)); // back in full screen
+    EXPECT_GE(hge->Timer_GetTime(), backAt);          // one second after the focus came back
+    EXPECT_GT(backAt, 0.0f);
+    EXPECT_FALSE(hge->SwitchedByWinTab());
+
+    // In a window Win+Tab is an ordinary Tab.
+    hge->System_SetState(HGE_WINDOWED, true);
+    frames = 0;
+    tabSeen = false;
+    g_frame = [&]
+    {
+        if (hge->Input_KeyDown(HGEK_TAB))
+            tabSeen = true;
+        if (++frames == 1)
+        {
+            events.Key(HGEK_LWIN, true);
+            events.Key(HGEK_TAB, true);
+        }
+        return frames == 3;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_TRUE(tabSeen);
+    EXPECT_TRUE(hge->System_GetState(HGE_WINDOWED));
+    EXPECT_FALSE(hge->Input_GetKeyState(HGEK_LWIN)); // the Windows keys give no key events
+}
+
+TEST_F(HgePlatformTest, InputEdgesCharactersAndEventsPerFrame)
+{
+    int frames = 0;
+    struct Seen
+    {
+        bool down, up, held;
+        int chr, key;
+        std::vector<hgeInputEvent> events;
+    };
+    std::vector<Seen> seen;
+    g_frame = [&]
+    {
+        Seen s{hge->Input_KeyDown(HGEK_A), hge->Input_KeyUp(HGEK_A), hge->Input_GetKeyState(HGEK_A),
+               hge->Input_GetChar(),       hge->Input_GetKey(),      {}};
+        hgeInputEvent e;
+        while (hge->Input_GetEvent(&e))
+            s.events.push_back(e);
+        seen.push_back(s);
+        switch (++frames)
+        {
+        case 1: // a press and a release within one frame, with its character
+        {
+            events.Key(HGEK_A, true);
+            SystemEvent text;
+            text.type = SystemEvent::Text;
+            text.codePoint = 'a';
+            events.Push(text);
+            events.Key(HGEK_A, false);
+            break;
+        }
+        case 2: // held over a frame boundary
+            events.Key(HGEK_A, true);
+            break;
+        case 3:
+            events.Key(HGEK_A, false);
+            events.Key(HGEK_BACKSPACE, true);
+            break;
+        case 4:
+            events.Key(HGEK_ENTER, true);
+            break;
+        case 5:
+            events.Key(HGEK_ESCAPE, true);
+            break;
+        }
+        return frames == 6;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    ASSERT_EQ(seen.size(), 6u);
+    // Frame 2 saw what came after frame 1.
+    EXPECT_TRUE(seen[1].down);
+    EXPECT_TRUE(seen[1].up);
+    EXPECT_FALSE(seen[1].held);
+    EXPECT_EQ(seen[1].chr, 'a');
+    EXPECT_EQ(seen[1].key, HGEK_A);
+    ASSERT_EQ(seen[1].events.size(), 2u);
+    EXPECT_EQ(seen[1].events[0].type, INPUT_KEYDOWN);
+    EXPECT_EQ(seen[1].events[0].chr, 'a');
+    EXPECT_EQ(seen[1].events[1].type, INPUT_KEYUP);
+    EXPECT_TRUE(seen[2].down && seen[2].held && !seen[2].up);
+    EXPECT_TRUE(!seen[3].down && seen[3].up && !seen[3].held);
+    EXPECT_EQ(seen[3].chr, 8);
+    EXPECT_EQ(seen[4].chr, 13);
+    EXPECT_EQ(seen[5].chr, 27);
+    EXPECT_EQ(seen[5].events.at(0).chr, 27);
+}
+
+TEST_F(HgePlatformTest, MouseIsMappedThroughTheLetterbox)
+{
+    // The window is the logical size here: window and screen coordinates agree.
+    int frames = 0;
+    float x = 0, y = 0;
+    bool leftDown = false;
+    g_frame = [&]
+    {
+        if (++frames == 1)
+        {
+            SystemEvent move;
+            move.type = SystemEvent::MouseMove;
+            move.x = 100;
+            move.y = 50;
+            events.Push(move);
+            SystemEvent press = move;
+            press.type = SystemEvent::MouseDown;
+            press.key = HGEK_LBUTTON;
+            events.Push(press);
+        }
+        else
+        {
+            hge->Input_GetMousePos(&x, &y);
+            leftDown = hge->Input_KeyDown(HGEK_LBUTTON);
+        }
+        return frames == 2;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_FLOAT_EQ(x, 100);
+    EXPECT_FLOAT_EQ(y, 50);
+    EXPECT_TRUE(leftDown);
+}
+
+TEST_F(HgePlatformTest, FramePacingAddsNoDelayWhenOff)
+{
+    hge->System_SetState(HGE_FRAMEPACING, true);
+    hge->System_SetState(HGE_FRAMEPACING, false);
+    EXPECT_FALSE(hge->System_GetState(HGE_FRAMEPACING)); // write only
+    int frames = 0;
+    std::vector<float> deltas;
+    g_frame = [&]
+    {
+        deltas.push_back(hge->Timer_GetDelta());
+        clock.Advance(2);
+        return ++frames == 4;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    for (size_t i = 1; i < deltas.size(); ++i)
+        EXPECT_NEAR(deltas[i], 0.002f, 1e-6f);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+// A clock for loop tests: time moves only when the loop sleeps or the test says so,
+// plus an optional small step on every reading (for loops that wait by polling).
+#pragma once
+
+#include "hge/Clock.h"
+
+namespace testing_support
+{
+
+class FakeClock : public platform::hge::Clock
+{
+public:
+    double now = 1000.0;
+    double stepPerReading = 0.0;
+    int sleeps = 0;
+
+    double NowMs() override
+    {
+        now += stepPerReading;
+        return now;
+    }
+    void SleepMs(int ms) override
+    {
+        ++sleeps;
+        now += ms;
+    }
+    void Advance(double ms) { now += ms; }
+};
+
+} // namespace testing_support
