@@ -130,6 +130,12 @@ TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)
     }
     EXPECT_EQ(manager.GetSoundTrackCount() + manager.GetMusicTrackCount() + manager.GetAmbientTrackCount(),
               0u);
+
+    // A name with markup in it is shown as text.
+    EXPECT_FALSE(manager.LoadMusic("x", root + "/<b>bold</b>&.ogg", 1.0f));
+    EXPECT_NE(Log().find("Can't load music. file = " + root + "/&lt;b&gt;bold&lt;/b&gt;&amp;.ogg"),
+              std::string::npos);
+    EXPECT_EQ(Log().find("<b>bold"), std::string::npos);
 }
 
 TEST_F(CAudioManagerTest, LoadsKeepDuplicatesAndLookupsTakeTheFirst)
