@@ -198,9 +198,23 @@ int CScriptManager::ReportError(lua_State* L)
             lua_pop(L, 1);
         }
 
+        // A script error raised while the console shows one (the console
+        // runs scripts too) is logged but not shown again, so the two cannot
+        // feed each other.
+        static bool showing = false;
         CScriptManager& manager = GetInstance();
-        if (manager.m_console)
-            manager.m_console->ShowScriptError(message);
+        if (manager.m_console && !showing)
+        {
+            showing = true;
+            try
+            {
+                manager.m_console->ShowScriptError(message);
+            }
+            catch (...)
+            {
+            }
+            showing = false;
+        }
 
         const std::string traceback = Traceback(L, message);
         const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
@@ -213,6 +227,48 @@ int CScriptManager::ReportError(lua_State* L)
     {
     }
     return 1;
+}
+
+void CScriptManager::LogEscaped(const char* where) noexcept
+{
+    try
+    {
+        std::string what;
+        try
+        {
+            throw;
+        }
+        catch (const luabind::error& e)
+        {
+            // Reported with its traceback when it was raised; its message is
+            // still on the stack of the state it came from.
+            lua_State* L = e.state();
+            if (L && lua_gettop(L) > 0)
+            {
+                what = lua_isstring(L, -1) ? lua_tostring(L, -1) : "a script error";
+                lua_pop(L, 1);
+            }
+            what = "script error: " + what;
+        }
+        catch (const luabind::cast_failed& e)
+        {
+            what = std::string("script value of the wrong type (") + e.info().name() + ")";
+        }
+        catch (const std::exception& e)
+        {
+            what = e.what();
+        }
+        catch (...)
+        {
+            what = "unknown exception";
+        }
+        const std::string text = std::string("Caught in ") + (where ? where : "") + ": " + what;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        WriteErrorRow(EscapeHtml(text));
+    }
+    catch (...)
+    {
+    }
 }
 
 void CScriptManager::LogException(const char* what, const char* name)

@@ -75,9 +75,18 @@ public:
     template <class R = void, class... A>
     R CallMethod(const luabind::object& object, const char* name, A&&... args);
 
+    // A boundary of the program (the frame function): runs `work` and catches
+    // whatever escapes it, such as the error of a script called without the
+    // guard; it is logged as an error and the game goes on. False when
+    // something was caught.
+    template <class F>
+    static bool RunBoundary(const char* where, F&& work) noexcept;
+
     ~CScriptManager();
 
 private:
+    static void LogEscaped(const char* where) noexcept;
+
     CScriptManager();
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
@@ -221,6 +230,21 @@ template <class T>
 void CScriptManager::SetGlobal(const char* name, const T& value)
 {
     ProtectedCall<void>(&ScriptCall::AssignGlobal, nullptr, name, value);
+}
+
+template <class F>
+bool CScriptManager::RunBoundary(const char* where, F&& work) noexcept
+{
+    try
+    {
+        std::forward<F>(work)();
+        return true;
+    }
+    catch (...)
+    {
+        LogEscaped(where);
+    }
+    return false;
 }
 
 } // namespace Corvane

@@ -1,5 +1,7 @@
 #include "ScriptRegistrationTable.h"
 
+#include "Corvane/Saving/CGameState.h"
+#include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -13,7 +15,10 @@ namespace
 
 std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
-    return {};
+    return {
+        {25, "SPlayer", RegisterPlayerScript},
+        {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+    };
 }
 
 std::vector<CScriptRegistrationTable::SRow>& AddedRows()

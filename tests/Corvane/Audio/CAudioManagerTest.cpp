@@ -130,6 +130,12 @@ TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)
     }
     EXPECT_EQ(manager.GetSoundTrackCount() + manager.GetMusicTrackCount() + manager.GetAmbientTrackCount(),
               0u);
+
+    // A name with markup in it is shown as text.
+    EXPECT_FALSE(manager.LoadMusic("x", root + "/<b>bold</b>&.ogg", 1.0f));
+    EXPECT_NE(Log().find("Can't load music. file = " + root + "/&lt;b&gt;bold&lt;/b&gt;&amp;.ogg"),
+              std::string::npos);
+    EXPECT_EQ(Log().find("<b>bold"), std::string::npos);
 }
 
 TEST_F(CAudioManagerTest, LoadsKeepDuplicatesAndLookupsTakeTheFirst)
@@ -236,6 +242,17 @@ TEST_F(CAudioManagerTest, PauseAndResumeTheCurrentMusic)
     manager.ResumeMusic();
     EXPECT_FALSE(a->IsPaused());
     EXPECT_TRUE(a->IsPlaying());
+
+    // Paused, then played again with a fade: it goes on where it was.
+    Run(manager, 5.0f);
+    manager.PauseMusic();
+    a->GetStream()->SetPosition(16000);
+    manager.PlayMusic("a", true);
+    Run(manager, 1.0f);
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_FALSE(a->IsFadingOut());
+    EXPECT_GE(a->GetStream()->GetPosition(), 16000);
+    EXPECT_FLOAT_EQ(a->GetFade(), CTrack::MAX_FADE);
 }
 
 TEST_F(CAudioManagerTest, CategoryVolumeReachesTracksAtTheirNextUpdate)

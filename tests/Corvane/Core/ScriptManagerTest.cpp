@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,57 @@ TEST_F(ScriptManagerTest, ScriptsWrittenForLua51Run)
     EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(L)["Fixture"]),
               "3,1,one,two,3,5,sandboxed,nil,sandboxed,true,true,nil/42");
     EXPECT_EQ(luabind::type(luabind::globals(L)["answer"]), LUA_TNIL);
+}
+
+TEST_F(ScriptManagerTest, ABoundaryCatchesWhatEscapesAndTheGameGoesOn)
+{
+    scripts.RunString("function Fixture() error('unguarded') end");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> work;
+        const char* logged;
+        int luaRows;
+    };
+    const std::vector<Case> cases = {
+        {"script called without the guard", [&] { luabind::call_function<void>(L, "Fixture"); },
+         "Caught in frame: script error: [string", 1},
+        {"wrong result type without the guard",
+         [&] { luabind::call_function<CScriptManager*>(L, "tostring", 1).operator CScriptManager*(); },
+         "Caught in frame: script value of the wrong type", 0},
+        {"an exception of the program", [] { throw std::runtime_error("bad <state>"); },
+         "Caught in frame: bad &lt;state&gt;", 0},
+        {"something else", [] { throw 7; }, "Caught in frame: unknown exception", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int rowsBefore = LuaErrorRows();
+        EXPECT_FALSE(CScriptManager::RunBoundary("frame", c.work));
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + c.luaRows);
+        EXPECT_NE(LogText().find(c.logged), std::string::npos);
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+    EXPECT_TRUE(CScriptManager::RunBoundary("frame", [] {}));
+}
+
+TEST_F(ScriptManagerTest, AConsoleThatFailsToShowAnErrorDoesNotLoop)
+{
+    class FailingConsole : public Corvane::IScriptConsole
+    {
+    public:
+        void ShowScriptError(const std::string& message) override
+        {
+            lines.push_back(message);
+            CScriptManager::GetInstance().RunString("error('console broke')");
+        }
+        std::vector<std::string> lines;
+    } failing;
+    scripts.SetConsole(&failing);
+    scripts.RunString("error('first')");
+    EXPECT_EQ(failing.lines.size(), 1u);
+    EXPECT_EQ(LuaErrorRows(), 2);
+    scripts.SetConsole(&console);
 }
 
 TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
