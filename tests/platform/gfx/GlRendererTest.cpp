@@ -374,4 +374,28 @@ TEST_F(GlRendererTest, TexturesLoadAndFreeOnAWorkerThread)
     std::system(("rm -rf " + dir).c_str());
 }
 
+TEST_F(GlRendererTest, TextureClampStateChoosesClampOrWrap)
+{
+    // Left half red, right half blue; the quad shows the texture twice across.
+    const HTEXTURE tex = hge->Texture_Create(4, 4);
+    DWORD* p = hge->Texture_Lock(tex, false);
+    for (int i = 0; i < 16; ++i)
+        p[i] = (i % 4) < 2 ? 0xFFFF0000 : 0xFF0000FF;
+    hge->Texture_Unlock(tex);
+    const hgeQuad q = Quad(0, 0, 16, 4, 0xFFFFFFFF, BLEND_DEFAULT, tex, 0, 0, 2, 1);
+    EXPECT_FALSE(hge->System_GetState(HGE_TEXTURECLAMP)); // wrapping at start
+    for (bool clamp : {false, true})
+    {
+        hge->System_SetState(HGE_TEXTURECLAMP, clamp);
+        EXPECT_EQ(hge->System_GetState(HGE_TEXTURECLAMP), clamp);
+        hge->Gfx_RenderQuad(&q);
+        if (clamp)
+            ExpectColor(10, 2, 0, 0, 255); // past the edge: the edge texel
+        else
+            ExpectColor(10, 2, 255, 0, 0); // the second copy's left half
+        ExpectColor(2, 2, 255, 0, 0);
+    }
+    hge->Texture_Free(tex);
+}
+
 } // namespace
