@@ -345,7 +345,7 @@ bool HgePlatform::System_Start()
 
     for (;;)
     {
-        if (!hwndParent_ && !PumpEvents())
+        if (!PumpEvents())
             break;
 
         UpdateMouseOver();
@@ -386,8 +386,6 @@ bool HgePlatform::System_Start()
                 if (framePacing_)
                     extraFrameDelay_ = pacer_.Update(float(clock_->NowMs() - t0_), fixedDelta_);
 
-                if (hwndParent_)
-                    break;
                 input_.ClearFrame();
             }
             else if (fixedDelta_ && dt + 3.0 < double(fixedDelta_))
