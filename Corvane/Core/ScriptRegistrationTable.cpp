@@ -1,5 +1,7 @@
 #include "ScriptRegistrationTable.h"
 
+#include "Corvane/Audio/CMusicEntity.h"
+#include "Corvane/Audio/CSoundEntity.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
@@ -18,6 +20,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
     return {
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {36, "SoundEntity", CSoundEntity::RegisterScriptClass},
+        {37, "MusicEntity", CMusicEntity::RegisterScriptClass},
     };
 }
 

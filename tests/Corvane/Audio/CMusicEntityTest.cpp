@@ -158,7 +158,16 @@ TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
 
 TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
 {
-    lua_State* L = ScriptStateWithEntityClass();
+    // The registration table has run: without their base registered first
+    // the classes are not there.
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CEntity))))
+    {
+        EXPECT_NE(luabind::type(luabind::globals(L)["CreateSoundEntity"]), LUA_TFUNCTION);
+        EXPECT_NE(luabind::type(luabind::globals(L)["CreateMusicEntity"]), LUA_TFUNCTION);
+    }
+
+    L = ScriptStateWithEntityClass();
     ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
     ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
     CScriptManager::GetInstance().RunString(
