@@ -51,8 +51,8 @@ protected:
     } // 0.1 s left
 
     testsupport::ScratchFolder folder;
+    CAudioManager manager; // outlives the entities, as in the engine
     CEntityManager entities;
-    CAudioManager manager;
     CMusicTrack* track = nullptr;
 };
 

@@ -2,7 +2,6 @@
 
 #include "Corvane/Core/ScriptManager.h"
 #include "support/FakeHge.h"
-#include "support/HgeCreateStandIn.h"
 
 #include <gtest/gtest.h>
 
