@@ -1,5 +1,10 @@
 #include "ScriptRegistrationTable.h"
 
+#include "Corvane/Graphics/AnimExEntity.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/RenderClipper.h"
+#include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
@@ -16,8 +21,13 @@ namespace
 std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
     return {
+        {2, "spr, Animation, CAnimation and the free sprite functions", RegisterAnimationScript},
+        {3, "CRenderClipper", RegisterRenderClipperScript},
+        {5, "Sprite", RegisterSpriteScript},
+        {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
     };
 }
 
