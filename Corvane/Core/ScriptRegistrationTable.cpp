@@ -2,6 +2,11 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Graphics/AnimExEntity.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/RenderClipper.h"
+#include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
@@ -18,10 +23,15 @@ namespace
 std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
     return {
+        {2, "spr, Animation, CAnimation and the free sprite functions", RegisterAnimationScript},
+        {3, "CRenderClipper", RegisterRenderClipperScript},
+        {5, "Sprite", RegisterSpriteScript},
+        {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {36, "SoundEntity", CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity", CMusicEntity::RegisterScriptClass},
+        {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
     };
 }
 
