@@ -3,6 +3,7 @@
 #include "Core/CHtmlLog.h"
 #include "Core/IScriptConsole.h"
 #include "Core/ScriptBindingQueue.h"
+#include "Core/ScriptManagerAccessor.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,11 @@ TEST_F(ScriptManagerTest, UserdataIsAlignedForTheBindingLibrary)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
         lua_pop(L, 1);
     }
+}
+
+TEST_F(ScriptManagerTest, TheAccessorReachesTheOneManager)
+{
+    EXPECT_EQ(&Corvane::CScriptManagerAccessor().Get(), &scripts);
 }
 
 TEST_F(ScriptManagerTest, ChunkResultsAreDropped)
