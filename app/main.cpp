@@ -1,58 +1,29 @@
-// The program entry. The engine and the game are built on top of the platform
-// layer in later steps; for now this opens the game's window, keeps it black
-// and runs the loop until the window is closed or the process is asked to stop
-// (SIGINT, SIGTERM), then shuts the platform down.
+// The program entry: the engine starts the platform, runs the main loop over
+// the entity tree until the window is closed, and tears everything down,
+// logging each step. The game layer builds on this engine in later steps.
+#include "Corvane/Core/Engine.h"
+
 #include "hge.h"
 
 #include <cstdio>
-
-namespace
-{
-
-HGE* g_hge = nullptr;
-
-bool FrameFunc()
-{
-    return false; // only closing the window ends the loop
-}
-
-bool RenderFunc()
-{
-    if (g_hge->Gfx_BeginScene())
-    {
-        g_hge->Gfx_Clear(0xFF000000);
-        g_hge->Gfx_EndScene();
-    }
-    return false;
-}
-
-} // namespace
+#include <memory>
 
 int main()
 {
-    g_hge = hgeCreate(HGE_VERSION);
-    if (!g_hge)
-        return 1;
-    g_hge->System_SetState(HGE_LOGFILE, "app.log");
-    g_hge->System_SetState(HGE_TITLE, L"Velmora");
-    g_hge->System_SetState(HGE_SCREENWIDTH, 1024);
-    g_hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    g_hge->System_SetState(HGE_WINDOWED, true);
-    g_hge->System_SetState(HGE_HIDEMOUSE, false);
-    g_hge->System_SetState(HGE_USESOUND, false);
-    g_hge->System_SetState(HGE_FPS, HGEFPS_VSYNC);
-    g_hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
-    g_hge->System_SetState(HGE_RENDERFUNC, RenderFunc);
+    auto engine = std::make_unique<OrvexFramework::CEngine>();
+    engine->screenWidth = 1024.0f;
+    engine->screenHeight = 768.0f;
+    engine->title = L"Velmora";
+    engine->drawCursorSprite = false;
 
-    int result = 0;
-    if (g_hge->System_Initiate())
-        g_hge->System_Start();
-    else
+    bool noAudioDevice = false;
+    if (!engine->Init(noAudioDevice))
     {
-        std::fprintf(stderr, "velmora: %s\n", g_hge->System_GetErrorMessage());
-        result = 1;
+        HGE* hge = engine->GetHge();
+        std::fprintf(stderr, "velmora: %s\n", hge ? hge->System_GetErrorMessage() : "no platform");
+        return 1;
     }
-    g_hge->System_Shutdown();
-    g_hge->Release();
-    return result;
+    engine->Run();
+    engine.reset();
+    return 0;
 }

@@ -114,6 +114,21 @@ void BM_UpdateAndSort(benchmark::State& state)
 
 } // namespace
 
+void BM_UpdateOnly(benchmark::State& state)
+{
+    CEntityManager manager;
+    std::vector<CEntity*> entities;
+    BuildTree(manager, int(state.range(0)), entities);
+    manager.Update(0.016f);
+    manager.Render();
+    for (auto _ : state)
+    {
+        manager.Update(0.016f);
+        manager.Render();
+    }
+}
+BENCHMARK(BM_UpdateOnly)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_UpdateAndSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,8 @@ namespace
 
 constexpr size_t TRACK_ROOM = 512;
 
+CAudioManager* currentManager = nullptr;
+
 float ClampVolume(float volume)
 {
     return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
@@ -18,8 +20,9 @@ float ClampVolume(float volume)
 
 } // namespace
 
-CAudioManager::CAudioManager()
+CAudioManager::CAudioManager() : m_previous(currentManager)
 {
+    currentManager = this;
     m_soundTracks.reserve(TRACK_ROOM);
     m_musicTracks.reserve(TRACK_ROOM);
     m_ambientTracks.reserve(TRACK_ROOM);
@@ -35,6 +38,13 @@ CAudioManager::~CAudioManager()
     m_musicTracks.clear();
     m_ambientTracks.clear();
     m_device.reset();
+    if (currentManager == this)
+        currentManager = m_previous;
+}
+
+CAudioManager* CAudioManager::GetCurrent()
+{
+    return currentManager;
 }
 
 bool CAudioManager::OpenDevice()

@@ -28,6 +28,10 @@ public:
     CAudioManager(const CAudioManager&) = delete;
     CAudioManager& operator=(const CAudioManager&) = delete;
 
+    // The manager that sound and music entities find their tracks in: the one
+    // alive that was made last (the engine's).
+    static CAudioManager* GetCurrent();
+
     // Opens the default output, replacing any earlier device; true when a
     // device exists afterwards.
     bool OpenDevice();
@@ -103,6 +107,7 @@ private:
     float m_fadeRate = DEFAULT_FADE_RATE;
     CMusicTrack* m_currentMusic = nullptr;
     CAmbientSoundTrack* m_currentAmbient = nullptr;
+    CAudioManager* m_previous;
 };
 
 } // namespace OrvexFramework

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Corvane/Core/CountBase.h"
+#include "hgeVector.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     void SetXY(float vx, float vy);
     float GetX() const { return x; }
     float GetY() const { return y; }
+    hgeVector GetPosition() const { return hgeVector(x, y); } // the local position
+    hgeVector GetPos() const { return GetPosition(); }
     void SetZ(float v);
     float GetZ() const { return z; }
     void SetLayer(float v);

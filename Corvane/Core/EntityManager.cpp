@@ -161,7 +161,9 @@ void CEntityManager::Render()
 }
 
 // Stable: entities with equal keys keep their order in the list, so they do
-// not swap places from one sort to the next.
+// not swap places from one sort to the next. The list is usually nearly in
+// order already (one entity moved since the last sort), which an insertion
+// pass puts right in linear time; a list far from order gets a full sort.
 void CEntityManager::SortRenderList()
 {
     FlushRenderRemovals();
@@ -169,17 +171,47 @@ void CEntityManager::SortRenderList()
     for (size_t i = 0; i < renderList.size(); ++i)
     {
         CEntity* e = renderList[i];
-        sortScratch.push_back({SortKey(e->GetLayer()), SortKey(e->GetScrZ()), uint32_t(i), e});
+        // Effective layer and screen depth in one walk up the chain.
+        float layer = 0.0f;
+        float z = 0.0f;
+        for (const CEntity* a = e; a; a = a->parent)
+        {
+            if (layer == 0.0f)
+                layer = a->layer;
+            z += a->z;
+        }
+        sortScratch.push_back({SortKey(layer), SortKey(z), uint32_t(i), e});
     }
-    std::sort(sortScratch.begin(), sortScratch.end(),
-              [](const SortItem& a, const SortItem& b)
-              {
-                  if (a.layer != b.layer)
-                      return a.layer < b.layer;
-                  if (a.z != b.z)
-                      return a.z < b.z;
-                  return a.order < b.order;
-              });
+    const auto before = [](const SortItem& a, const SortItem& b)
+    {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.z != b.z)
+            return a.z < b.z;
+        return a.order < b.order;
+    };
+    size_t descents = 0;
+    for (size_t i = 1; i < sortScratch.size(); ++i)
+    {
+        if (before(sortScratch[i], sortScratch[i - 1]))
+            ++descents;
+    }
+    constexpr size_t kFewDescents = 8;
+    if (descents > kFewDescents)
+    {
+        std::sort(sortScratch.begin(), sortScratch.end(), before);
+    }
+    else if (descents > 0)
+    {
+        for (size_t i = 1; i < sortScratch.size(); ++i)
+        {
+            const SortItem item = sortScratch[i];
+            size_t j = i;
+            for (; j > 0 && before(item, sortScratch[j - 1]); --j)
+                sortScratch[j] = sortScratch[j - 1];
+            sortScratch[j] = item;
+        }
+    }
     for (size_t i = 0; i < sortScratch.size(); ++i)
         renderList[i] = sortScratch[i].entity;
     resortNeeded = false;

@@ -1,5 +1,7 @@
 #include "gfx/GlRenderer.h"
 
+#include "os/SystemInfo.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -152,6 +154,9 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     version_ = text(GL_VERSION);
     textureUnits_ = 0;
     gl_.GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits_);
+    // What the machine description of the logs reports as the video adapter.
+    platform::os::SetGraphicsDescription(renderer_ + ", GL Driver: " + vendor_ + ", Version: " + version_ +
+                                         ", MaxSimultaneousTextures: " + std::to_string(textureUnits_));
 
     if (!BuildProgram(error))
         return false;

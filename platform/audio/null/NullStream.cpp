@@ -17,7 +17,7 @@ void NullStream::Advance() const
     const Clock::time_point now = Clock::now();
     const double seconds = std::chrono::duration<double>(now - m_since).count();
     const long long frames = static_cast<long long>(seconds * m_sampleRate);
-    if (frames <= 0)
+    if (frames <= 0 && m_position < m_length)
         return;
     // Move the reference point by exactly the frames counted, so no time is lost.
     m_since += std::chrono::duration_cast<Clock::duration>(

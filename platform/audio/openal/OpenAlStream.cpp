@@ -294,7 +294,13 @@ void OpenAlStream::SeekLocked(int frame)
         if (!m_buffer)
             return;
         const int state = StateLocked();
-        if (state == AL_PLAYING || state == AL_PAUSED)
+        if (frame >= m_length)
+        {
+            // At the end: stopped, as when it plays to its end.
+            alSourceStop(m_sourceId);
+            m_pendingSeek = -1;
+        }
+        else if (state == AL_PLAYING || state == AL_PAUSED)
         {
             alSourcei(m_sourceId, AL_SAMPLE_OFFSET, frame);
             m_pendingSeek = -1;

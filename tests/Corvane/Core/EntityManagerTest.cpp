@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -315,4 +316,50 @@ TEST(EntityManagerTest, DestructorDeletesEveryEntity)
     }
     EXPECT_EQ(OrvexFramework::liveEntityCount, before);
     EXPECT_EQ(journal.back(), "delete pending");
+}
+
+TEST(EntityManagerTest, SortMatchesAStableSortWhetherNearlyOrderedOrNot)
+{
+    Fixture f;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 40; ++i)
+    {
+        probes.push_back(f.Make(std::to_string(i)));
+        probes.back()->SetZ(float((i * 17) % 5)); // many ties
+        probes.back()->SetLayer(float(i % 3 == 0 ? 2 : 1));
+    }
+    f.manager.Update(0);
+    auto expected = [&]
+    {
+        std::vector<CEntity*> order = f.manager.GetRenderList(); // the order before sorting
+        std::stable_sort(order.begin(), order.end(),
+                         [](CEntity* a, CEntity* b)
+                         {
+                             if (a->GetLayer() != b->GetLayer())
+                                 return a->GetLayer() < b->GetLayer();
+                             return a->GetScrZ() < b->GetScrZ();
+                         });
+        return order;
+    };
+    struct Step
+    {
+        const char* label;
+        int index;
+        float z;
+    };
+    const Step steps[] = {
+        {"first sort, far from order", -1, 0},
+        {"one moved to the front", 20, -1},
+        {"one moved to the back", 3, 10},
+        {"one moved into a tie", 7, 2},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.label);
+        if (s.index >= 0)
+            probes[size_t(s.index)]->SetZ(s.z);
+        const std::vector<CEntity*> want = expected();
+        f.manager.Render();
+        EXPECT_EQ(f.manager.GetRenderList(), want);
+    }
 }

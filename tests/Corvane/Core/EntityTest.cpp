@@ -121,6 +121,8 @@ TEST(EntityTest, ScreenValuesCombineDownTheChain)
     child->SetZ(2);
 
     // x is scaled by 2, y by 3, then rotated by a quarter turn.
+    EXPECT_EQ(child->GetPosition(), hgeVector(1, 1));
+    EXPECT_EQ(child->GetPos(), hgeVector(1, 1));
     EXPECT_NEAR(child->GetScrX(), 10 - 3, 1e-4);
     EXPECT_NEAR(child->GetScrY(), 20 + 2, 1e-4);
     EXPECT_NEAR(child->GetScrXNoRotation(), 12, 1e-4);

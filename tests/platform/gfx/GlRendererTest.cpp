@@ -1,5 +1,6 @@
 // The renderer through the platform interface: known quads drawn, pixels read back.
 #include "hge/HgePlatform.h"
+#include "os/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,13 @@ protected:
 
     HgePlatform* hge = nullptr;
 };
+
+TEST_F(GlRendererTest, ReportsWhatItRunsOnForTheMachineDescription)
+{
+    const std::string text = platform::os::GraphicsDescription();
+    EXPECT_NE(text.find(", GL Driver: "), std::string::npos) << text;
+    EXPECT_NE(text.find(", MaxSimultaneousTextures: "), std::string::npos) << text;
+}
 
 TEST_F(GlRendererTest, BlendModesMixAsTheBitsSay)
 {

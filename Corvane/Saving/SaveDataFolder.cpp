@@ -1,0 +1,100 @@
+#include "Corvane/Saving/SaveDataFolder.h"
+
+#include "Corvane/Core/CHtmlLog.h"
+#include "platform/os/Path.h"
+#include "platform/os/UserFolders.h"
+
+#include <cstdio>
+
+namespace Corvane
+{
+namespace
+{
+
+std::string WithSeparator(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+std::string ShellFolder(int id)
+{
+    switch (id)
+    {
+    case SAVE_FOLDER_USER_DATA:
+        return platform::os::UserDataFolder();
+    case SAVE_FOLDER_MACHINE_DATA:
+        return platform::os::MachineDataFolder();
+    case SAVE_FOLDER_USER_STATE:
+        return platform::os::UserStateFolder();
+    default:
+        return std::string();
+    }
+}
+
+std::string MakeSubFolder(const std::string& base, const std::string& subFolder)
+{
+    if (base.empty())
+        return std::string();
+    std::string result = WithSeparator(base);
+    std::string rest = platform::os::ToNativeSeparators(subFolder);
+    if (rest.empty() || rest.back() != '/')
+        rest += '/';
+    size_t start = 0;
+    while (start < rest.size())
+    {
+        const size_t slash = rest.find('/', start);
+        const std::string level = rest.substr(start, slash - start);
+        start = slash + 1;
+        if (level.empty() || level == "." || level == "..")
+            continue; // only levels below the base
+        result += level + "/";
+        platform::os::CreateDirectories(result);
+    }
+    return result;
+}
+
+std::string MakeShellSubFolder(int id, const std::string& subFolder)
+{
+    return MakeSubFolder(ShellFolder(id), subFolder);
+}
+
+bool IsFolderWritable(const std::string& folder)
+{
+    const std::string name = platform::os::ToNativeSeparators(folder) + "writetest.dat";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite("probe", 1, 5, f) == 5;
+    const bool closed = std::fclose(f) == 0;
+    std::remove(name.c_str());
+    return written && closed;
+}
+
+std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback,
+                              const std::vector<std::string>& bases)
+{
+    for (const std::string& base : bases)
+    {
+        if (base.empty())
+            continue; // not available: never probe the current folder in its place
+        const std::string folder = MakeSubFolder(base, subFolder);
+        if (platform::os::DirectoryExists(folder) && IsFolderWritable(folder))
+            return folder;
+    }
+    CHtmlLog::GetInstance().Warning("Unable to find suitable folder to save data.");
+    const std::string native = platform::os::ToNativeSeparators(fallback);
+    return native.empty() ? native : WithSeparator(native);
+}
+
+std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback)
+{
+    return GetSaveDataFolder(subFolder, fallback,
+                             {ShellFolder(SAVE_FOLDER_USER_DATA), ShellFolder(SAVE_FOLDER_MACHINE_DATA),
+                              ShellFolder(SAVE_FOLDER_USER_STATE)});
+}
+
+} // namespace Corvane

@@ -1,0 +1,96 @@
+#include "Corvane/Saving/SaveDataFolder.h"
+
+#include "Corvane/Core/CHtmlLog.h"
+#include "platform/os/Path.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using testsupport::ReadText;
+using testsupport::ScratchFolder;
+using testsupport::WriteText;
+
+namespace
+{
+
+class SaveDataFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { CHtmlLog::GetInstance().SetPath(dir / "Log.html"); }
+    size_t Warnings() const
+    {
+        const std::string log = ReadText(dir / "Log.html");
+        size_t n = 0;
+        for (size_t at = log.find("Unable to find suitable folder to save data."); at != std::string::npos;
+             at = log.find("Unable to find suitable folder to save data.", at + 1))
+            ++n;
+        return n;
+    }
+    ScratchFolder dir{"savefolder"};
+};
+
+} // namespace
+
+TEST_F(SaveDataFolderTest, Candidates)
+{
+    // Tests run as root, so an unwritable candidate is one with a file where
+    // the game's folder would go.
+    const std::string user = dir / "user", machine = dir / "machine", state = dir / "state";
+    for (const std::string& base : {user, machine, state})
+        ASSERT_TRUE(platform::os::CreateDirectories(base));
+    const std::vector<std::string> bases = {user, machine, state};
+
+    EXPECT_EQ(GetSaveDataFolder("Maker\\Game", "fallback", bases), user + "/Maker/Game/");
+    EXPECT_EQ(GetSaveDataFolder("Maker\\Game\\", "fallback", bases), user + "/Maker/Game/");
+    EXPECT_TRUE(platform::os::DirectoryExists(user + "/Maker/Game"));
+    EXPECT_FALSE(platform::os::DirectoryExists(machine + "/Maker"));
+    EXPECT_FALSE(platform::os::FileExists(user + "/Maker/Game/writetest.dat"));
+
+    // The user's folder is blocked: the machine-wide one is taken, the state folder is not tried.
+    WriteText(user + "/Blocked", "a file");
+    EXPECT_EQ(GetSaveDataFolder("Blocked\\Game", "fallback", bases), machine + "/Blocked/Game/");
+    EXPECT_FALSE(platform::os::DirectoryExists(state + "/Blocked"));
+
+    // An unavailable candidate (no home folder) is skipped, not taken as the current folder.
+    EXPECT_EQ(GetSaveDataFolder("Other", "fallback", {"", state}), state + "/Other/");
+    EXPECT_EQ(Warnings(), 0u);
+
+    struct Fallback
+    {
+        std::string given, expected;
+    } fallbacks[] = {{".", "./"}, {"saves/", "saves/"}, {"saves\\", "saves/"}, {"", ""}};
+    for (const Fallback& f : fallbacks)
+    {
+        WriteText(machine + "/Blocked2", "a file");
+        WriteText(state + "/Blocked2", "a file");
+        WriteText(user + "/Blocked2", "a file");
+        EXPECT_EQ(GetSaveDataFolder("Blocked2\\x", f.given, {user, "", machine, state}), f.expected)
+            << f.given;
+    }
+    EXPECT_EQ(Warnings(), 4u);
+    for (const std::string& base : {user, machine, state})
+        EXPECT_FALSE(platform::os::FileExists(base + "/writetest.dat"));
+}
+
+TEST_F(SaveDataFolderTest, ShellFoldersFollowTheEnvironment)
+{
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome ? oldHome : "";
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    setenv("XDG_STATE_HOME", "relative/ignored", 1);
+    setenv("HOME", (dir / "home").c_str(), 1);
+    EXPECT_EQ(ShellFolder(SAVE_FOLDER_USER_DATA), dir / "data");
+    EXPECT_EQ(ShellFolder(SAVE_FOLDER_USER_STATE), dir / "home/.local/state");
+    EXPECT_EQ(ShellFolder(SAVE_FOLDER_MACHINE_DATA), "/var/lib");
+    EXPECT_EQ(ShellFolder(99), "");
+    EXPECT_EQ(MakeShellSubFolder(SAVE_FOLDER_USER_DATA, "A\\B"), dir / "data/A/B/");
+    EXPECT_EQ(MakeShellSubFolder(99, "A"), "");
+    EXPECT_EQ(GetSaveDataFolder("Velmora\\Test", "."), dir / "data/Velmora/Test/");
+    EXPECT_TRUE(IsFolderWritable(dir / "data/Velmora/Test/"));
+    EXPECT_FALSE(IsFolderWritable(dir / "missing/"));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_STATE_HOME");
+    if (oldHome)
+        setenv("HOME", home.c_str(), 1);
+}
