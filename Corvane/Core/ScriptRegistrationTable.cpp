@@ -1,5 +1,7 @@
 #include "ScriptRegistrationTable.h"
 
+#include "Corvane/Core/Entity.h"
+#include "Corvane/Core/Timer/Timer.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -11,9 +13,15 @@ namespace Corvane
 namespace
 {
 
+// The framework's rows; the numbers leave room for the rows of classes still
+// to come, each added here by the change that builds its class.
 std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
-    return {};
+    return {
+        {1, "Timer", &Timer::RegisterScriptClass},
+        {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
+         &OrvexFramework::CEntity::RegisterScriptClass},
+    };
 }
 
 std::vector<CScriptRegistrationTable::SRow>& AddedRows()
