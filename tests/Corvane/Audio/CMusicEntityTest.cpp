@@ -51,8 +51,10 @@ protected:
     } // 0.1 s left
 
     testsupport::ScratchFolder folder;
-    CEntityManager entities;
+    // Destroyed in reverse: the entities go before the tracks they play, as
+    // in the engine's teardown.
     CAudioManager manager;
+    CEntityManager entities;
     CMusicTrack* track = nullptr;
 };
 
@@ -158,9 +160,8 @@ TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
 
 TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
 {
+    // The registration table registers both classes at the first entry into Lua.
     lua_State* L = ScriptStateWithEntityClass();
-    ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
-    ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
     CScriptManager::GetInstance().RunString(
         "local m = CreateMusicEntity('theme') m:PlayMusic(false) musicPlaying = m:IsPlaying() "
         "m:SetFadingRate(2) musicRate = m:GetFadingRate() m:PauseMusic() musicPaused = not m:IsPlaying() "

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "hgeVector.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,24 @@ public:
     std::vector<std::string> lines;
 };
 
+// The game binds its vector class later; these tests bind their own once.
+void BindVectorForTests()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(hgeVector))))
+        return;
+    luabind::module(L)[luabind::class_<hgeVector>("TestVector")
+                           .def(luabind::constructor<float, float>())
+                           .def_readwrite("x", &hgeVector::x)
+                           .def_readwrite("y", &hgeVector::y)];
+}
+
 class EntityScriptTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        BindVectorForTests();
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + "EntityScriptTest.html");
         scripts.SetConsole(&console);
@@ -64,6 +78,9 @@ TEST_F(EntityScriptTest, ScriptsReachTheEntityOperations)
         {"(function() e:SetXY(3, 4) return e:GetX() + e:GetY() end)()", "7"},
         {"(function() e:SetX(1) e:SetY(2) return e:GetX() * 10 + e:GetY() end)()", "12"},
         {"(function() e:SetName('candle') return e:GetName() end)()", "candle"},
+        {"(function() e:SetXY(5, 6) local p = e:GetPosition() local q = e:GetPos() "
+         "return p.x .. ',' .. p.y .. ',' .. q.x .. ',' .. q.y end)()",
+         "5,6,5,6"},
         {"(function() e:SetScale(2) e:SetScaleY(3) return e:GetScale() end)()", "3"},
         {"(function() e:SetAngle(0.5) return e:GetAngle() end)()", "0.5"},
         {"(function() e:SetOpacity(2) return e:GetOpacity() end)()", "1"},
