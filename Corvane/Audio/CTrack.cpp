@@ -139,13 +139,6 @@ void CTrack::PlayStream()
 
 bool CTrack::StopStream()
 {
-    if (m_paused)
-    {
-        // Nothing is heard from a paused track, so there is nothing to fade:
-        // it is stopped and rewound now and no longer counts as paused.
-        StopAndRewind();
-        return false;
-    }
     if (m_fadeEnabled)
     {
         m_fadingIn = false;

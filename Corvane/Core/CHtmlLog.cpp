@@ -150,6 +150,24 @@ CHtmlLog::SMachine CHtmlLog::DescribeMachine()
     return m;
 }
 
+std::string CHtmlLog::Escape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+    {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 void CHtmlLog::SetPath(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -175,7 +193,10 @@ std::string CHtmlLog::RunBlock() const
     const std::string date = TwoDigits(t.tm_mday) + "." + TwoDigits(t.tm_mon + 1) + "." +
                              std::to_string(t.tm_year + 1900) + ", " + TwoDigits(t.tm_hour) + ":" +
                              TwoDigits(t.tm_min);
-    const SMachine m = machine_();
+    // The machine's texts come from the host; they are shown as plain text.
+    SMachine m = machine_();
+    for (std::string* text : {&m.computerName, &m.os, &m.language, &m.processor, &m.video, &m.memory})
+        *text = Escape(*text);
     return Texts().RUN_PART_1 + date + Texts().RUN_PART_2 + m.computerName + Texts().RUN_PART_3 + m.os +
            Texts().RUN_PART_4 + m.language + Texts().RUN_PART_5 + m.processor + Texts().RUN_PART_6 + m.video +
            Texts().RUN_PART_7 + m.memory + Texts().RUN_PART_8;

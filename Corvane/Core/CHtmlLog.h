@@ -63,6 +63,9 @@ public:
 
     static SMachine DescribeMachine();
 
+    // Plain text made safe inside a row: "&", "<" and ">" become entities.
+    static std::string Escape(const std::string& text);
+
     // The fixed texts of the file.
     static const std::string& Preamble();
     static const std::string& Footer();

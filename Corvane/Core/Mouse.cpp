@@ -1,5 +1,6 @@
 #include "Corvane/Core/Mouse.h"
 
+#include "Corvane/Core/Engine.h"
 #include "hge.h"
 
 namespace Corvane
@@ -17,6 +18,18 @@ void SetMousePos(HGE* hge, const SPoint& position)
 {
     if (hge)
         hge->Input_SetMousePos(position.x, position.y);
+}
+
+SPoint GetMousePos()
+{
+    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    return GetMousePos(engine ? engine->GetHge() : nullptr);
+}
+
+void SetMousePos(const SPoint& position)
+{
+    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    SetMousePos(engine ? engine->GetHge() : nullptr, position);
 }
 
 } // namespace Corvane

@@ -13,4 +13,8 @@ namespace Corvane
 SPoint GetMousePos(HGE* hge);
 void SetMousePos(HGE* hge, const SPoint& position);
 
+// The same through the running engine's platform.
+SPoint GetMousePos();
+void SetMousePos(const SPoint& position);
+
 } // namespace Corvane

@@ -4,6 +4,8 @@
 #include "Corvane/Audio/CSoundEntity.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/Saving/CGameState.h"
+#include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -41,6 +43,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {1, "Timer", &Timer::RegisterScriptClass},
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
+        {25, "SPlayer", RegisterPlayerScript},
+        {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
     };

@@ -131,7 +131,7 @@ const std::vector<SToolInfo>& ParseToolsDirectory(const std::string& folder, con
 
     if (!platform::os::DirectoryExists(folder))
     {
-        CHtmlLog::GetInstance().Warning("Tools folder not found: " + folder);
+        CHtmlLog::GetInstance().Warning("Tools folder not found: " + CHtmlLog::Escape(folder));
         static const std::vector<SToolInfo> none;
         return none;
     }

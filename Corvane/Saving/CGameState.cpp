@@ -184,3 +184,92 @@ void CGameState::SaveToElement(const std::shared_ptr<XMLDocument::XMLElement>& p
 }
 
 } // namespace Corvane
+
+#include "Corvane/Core/ScriptManager.h"
+
+#include <luabind/dependency_policy.hpp>
+
+namespace Corvane
+{
+namespace
+{
+
+using Record = CGameState::CGameStateRecord;
+
+void AddDefault(CGameState& s, const std::string& name, const std::string& value)
+{
+    s.AddState(name, value);
+}
+void SetDefault(CGameState& s, const std::string& name, const std::string& value)
+{
+    s.SetState(name, value);
+}
+bool HasDefault(const CGameState& s, const std::string& name)
+{
+    return s.HasState(name);
+}
+Record& GetDefault(CGameState& s, const std::string& name)
+{
+    return s.GetState(name);
+}
+void RemoveDefault(CGameState& s, const std::string& name)
+{
+    s.RemoveState(name);
+}
+void RemoveValueDefault(CGameState& s, const std::string& name, const std::string& value)
+{
+    s.RemoveStateValue(name, value);
+}
+void ClearAll(CGameState& s)
+{
+    s.Clear("");
+}
+void ClearTag(CGameState& s, const std::string& tag)
+{
+    s.Clear(tag);
+}
+void SaveTo(const CGameState& s, const std::string& path)
+{
+    (void)s.Save(path);
+}
+bool LoadFrom(CGameState& s, const std::string& path)
+{
+    return s.Load(path);
+}
+
+} // namespace
+
+bool RegisterGameStateScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    using namespace luabind;
+    module(L)[class_<Record>("CGameStateRecord")
+                  .def(constructor<>())
+                  .def("AddValue", &Record::AddValue)
+                  .def("HasValue", &Record::HasValue)
+                  .def("GetSize", &Record::GetSize)
+                  .def("Get", &Record::Get),
+              class_<CGameState>("CGameState")
+                  .def(constructor<const std::string&>())
+                  .def("AddState", &CGameState::AddState)
+                  .def("AddState", &AddDefault)
+                  .def("SetState", &CGameState::SetState)
+                  .def("SetState", &SetDefault)
+                  .def("HasState", &CGameState::HasState)
+                  .def("HasState", &HasDefault)
+                  .def("GetState", &CGameState::GetState, dependency(result, _1))
+                  .def("GetState", &GetDefault, dependency(result, _1))
+                  .def("RemoveState", &CGameState::RemoveState)
+                  .def("RemoveState", &RemoveDefault)
+                  .def("RemoveStateValue", &CGameState::RemoveStateValue)
+                  .def("RemoveStateValue", &RemoveValueDefault)
+                  .def("Clear", &ClearTag)
+                  .def("Clear", &ClearAll)
+                  .def("GetPath", &CGameState::GetPath)
+                  .def("Save", &SaveTo)
+                  .def("Load", &LoadFrom)];
+    globals(L)["DEFAULT_TAG_NAME"] = DEFAULT_TAG_NAME;
+    return true;
+}
+
+} // namespace Corvane

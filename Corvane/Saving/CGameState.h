@@ -90,4 +90,8 @@ private:
     CGameStateRecord missing_;
 };
 
+// Script classes "CGameStateRecord" and "CGameState" and the global
+// DEFAULT_TAG_NAME. The forms without a tag use "Default".
+bool RegisterGameStateScript();
+
 } // namespace Corvane

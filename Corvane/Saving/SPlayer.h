@@ -22,4 +22,8 @@ struct SPlayer
     bool tabToggle = false; // play-field toggle, not stored
 };
 
+// Script class "SPlayer": `name` (read-only) and `gameState` (by reference;
+// assigning copies a whole state, path included, into the profile).
+bool RegisterPlayerScript();
+
 } // namespace Corvane

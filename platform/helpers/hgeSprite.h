@@ -13,7 +13,7 @@ public:
     hgeSprite(HTEXTURE tex, float x, float y, float w, float h);
     hgeSprite(const hgeSprite& other);
     hgeSprite& operator=(const hgeSprite& other);
-    ~hgeSprite();
+    virtual ~hgeSprite(); // animations and the program's own sprites are deleted through this class
 
     void Render(float x, float y);
     // `vscale` 0 means the same as `hscale`.

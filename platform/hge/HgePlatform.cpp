@@ -7,7 +7,6 @@
 #include "os/Path.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <csignal>
@@ -95,37 +94,6 @@ std::string ToUtf8(const std::wstring& text)
 SDL_Window* Window(void* w)
 {
     return static_cast<SDL_Window*>(w);
-}
-
-// Until the picture decoder of gfx/ImageDecoder.h is in the build: pictures through SDL_image.
-bool DecodeWithSdlImage(const void* data, size_t size, gfx::DecodedImage& out, std::string& error)
-{
-    out = gfx::DecodedImage{};
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!loaded)
-    {
-        error = IMG_GetError();
-        return false;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb)
-    {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(size_t(argb->w) * size_t(argb->h));
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(out.argb.data() + size_t(y) * size_t(argb->w),
-                    static_cast<const char*>(argb->pixels) + size_t(y) * size_t(argb->pitch),
-                    size_t(argb->w) * 4);
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    return true;
 }
 
 // What a failed decode reports in place of the device's result codes: "invalid data".
@@ -1160,7 +1128,7 @@ HTEXTURE HgePlatform::Texture_Load(const char* filename, DWORD size, bool)
 
     gfx::DecodedImage image;
     std::string why;
-    const bool decoded = DecodeWithSdlImage(data, length, image, why);
+    const bool decoded = gfx::DecodeImage(data, length, image, why);
     if (loaded)
         Resource_Free(loaded);
     if (!decoded || image.width <= 0 || image.height <= 0 ||

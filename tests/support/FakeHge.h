@@ -231,6 +231,7 @@ public:
     FakeTexture anyPicture{0, 0, 0, 0, {}};
     std::vector<std::string> loadedNames;
     int freedTextures = 0;
+    int textureLocks = 0;
     std::recursive_mutex textureMutex;
 
     // A picture of the given own size; created size and pixels follow from it.
@@ -286,6 +287,7 @@ public:
     DWORD* Texture_Lock(HTEXTURE tex, bool, int left, int top, int, int) override
     {
         std::lock_guard<std::recursive_mutex> lock(textureMutex);
+        ++textureLocks;
         auto it = textures.find(tex);
         if (it == textures.end())
             return nullptr;

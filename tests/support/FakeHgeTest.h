@@ -1,4 +1,5 @@
-// A test fixture that installs a FakeHge for the code under test.
+// A test fixture that installs a FakeHge for the code under test, before the
+// members of a derived fixture are made and until after they are gone.
 #pragma once
 
 #include "support/FakeHge.h"
@@ -11,8 +12,8 @@ namespace testing_support
 class FakeHgeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { hgeOverrideForTesting(&fake); }
-    void TearDown() override { hgeOverrideForTesting(nullptr); }
+    FakeHgeTest() { hgeOverrideForTesting(&fake); }
+    ~FakeHgeTest() override { hgeOverrideForTesting(nullptr); }
 
     FakeHge fake;
 };

@@ -13,6 +13,8 @@ namespace
 {
 
 constexpr int kQueueBuffers = 6;
+// Buffers decoded by Play itself; the refill thread adds the rest.
+constexpr int kStartBuffers = 2;
 
 float ClampUnit(float v, float lo)
 {
@@ -83,7 +85,8 @@ bool OpenAlStream::Init()
             m_freeBuffers.clear();
             return false;
         }
-        m_source->Reset();
+        if (m_source->GetPosition() != 0)
+            m_source->Reset();
         m_nextFrame = 0;
         m_device->AddStreaming(this);
         return true;
@@ -91,7 +94,8 @@ bool OpenAlStream::Init()
 
     // In memory: decode everything now. The decoded length is the true one
     // (some formats only estimate it in their header).
-    m_source->Reset();
+    if (m_source->GetPosition() != 0)
+        m_source->Reset();
     std::vector<int16_t> all;
     all.reserve(static_cast<size_t>(m_length) * m_outChannels);
     int frames = 0;
@@ -183,9 +187,9 @@ bool OpenAlStream::FillBuffer(unsigned buffer)
     return true;
 }
 
-void OpenAlStream::FillQueue()
+void OpenAlStream::FillQueue(int maxBuffers)
 {
-    while (!m_freeBuffers.empty() && !m_exhausted)
+    for (int n = 0; n < maxBuffers && !m_freeBuffers.empty() && !m_exhausted; ++n)
     {
         const unsigned buffer = m_freeBuffers.back();
         if (!FillBuffer(buffer))
@@ -252,7 +256,7 @@ void OpenAlStream::PlayLocked()
         {
             if (m_exhausted)
                 SeekLocked(0);
-            FillQueue();
+            FillQueue(kStartBuffers);
         }
         if (m_queue.empty())
             return;
@@ -467,7 +471,7 @@ void OpenAlStream::Refill()
     if (!m_playing)
         return;
     RecycleProcessed();
-    FillQueue();
+    FillQueue(kQueueBuffers);
     if (StateLocked() == AL_PLAYING)
         return;
     if (!m_queue.empty())

@@ -56,7 +56,7 @@ private:
     // All private helpers expect the device lock to be held.
     int ReadConverted(int frames, std::vector<int16_t>& out, int& firstFrame);
     bool FillBuffer(unsigned buffer);
-    void FillQueue();
+    void FillQueue(int maxBuffers);
     void RecycleProcessed();
     void ClearQueue();
     void SeekLocked(int frame);

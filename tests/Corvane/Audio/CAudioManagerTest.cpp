@@ -236,6 +236,17 @@ TEST_F(CAudioManagerTest, PauseAndResumeTheCurrentMusic)
     manager.ResumeMusic();
     EXPECT_FALSE(a->IsPaused());
     EXPECT_TRUE(a->IsPlaying());
+
+    // Paused, then played again with a fade: it goes on where it was.
+    Run(manager, 5.0f);
+    manager.PauseMusic();
+    a->GetStream()->SetPosition(16000);
+    manager.PlayMusic("a", true);
+    Run(manager, 1.0f);
+    EXPECT_TRUE(a->IsPlaying());
+    EXPECT_FALSE(a->IsFadingOut());
+    EXPECT_GE(a->GetStream()->GetPosition(), 16000);
+    EXPECT_FLOAT_EQ(a->GetFade(), CTrack::MAX_FADE);
 }
 
 TEST_F(CAudioManagerTest, CategoryVolumeReachesTracksAtTheirNextUpdate)

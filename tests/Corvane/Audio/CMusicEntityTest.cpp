@@ -51,9 +51,7 @@ protected:
     } // 0.1 s left
 
     testsupport::ScratchFolder folder;
-    // Destroyed in reverse: the entities go before the tracks they play, as
-    // in the engine's teardown.
-    CAudioManager manager;
+    CAudioManager manager; // outlives the entities, as in the engine
     CEntityManager entities;
     CMusicTrack* track = nullptr;
 };

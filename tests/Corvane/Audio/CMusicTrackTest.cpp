@@ -107,19 +107,19 @@ TEST_F(CMusicTrackTest, PauseThenPlayContinuesWithoutANewFadeIn)
     EXPECT_FLOAT_EQ(track.GetFade(), CTrack::MAX_FADE);
 }
 
-TEST_F(CMusicTrackTest, PauseFadingStopThenPlayDoesNotFadeOut)
+TEST_F(CMusicTrackTest, PauseFadingStopThenPlayResumesWithoutFadingOut)
 {
     track.Play();
     Run(5.0f);
+    stream->position = 3000;
     track.Pause();
-    track.Stop(); // nothing heard: stopped and rewound now
-    EXPECT_FALSE(track.IsPaused());
-    EXPECT_FALSE(track.IsFadingOut());
+    track.Stop();
     track.Play();
-    Run(1.0f);
-    EXPECT_TRUE(stream->playing);
     EXPECT_FALSE(track.IsFadingOut());
-    EXPECT_GT(track.GetFade(), 0.1f);
+    EXPECT_EQ(stream->position, 3000);
+    Run(5.0f);
+    EXPECT_TRUE(stream->playing);
+    EXPECT_FLOAT_EQ(track.GetFade(), CTrack::MAX_FADE);
 }
 
 TEST_F(CMusicTrackTest, PlayWithoutFadingAfterAFadeOutIsHeard)

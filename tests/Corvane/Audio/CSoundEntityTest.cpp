@@ -31,8 +31,8 @@ protected:
     void EndSound() { track->GetStream()->SetPosition(track->GetStream()->GetLength()); }
 
     testsupport::ScratchFolder folder;
+    CAudioManager manager; // outlives the entities, as in the engine
     CEntityManager entities;
-    CAudioManager manager;
     CSoundTrack* track = nullptr;
 };
 

@@ -193,6 +193,19 @@ TEST_F(CHtmlLogTest, RowBeforePathUsesDataFolderAndLaterPathStartsAfresh)
     EXPECT_EQ(Slurp(other).find("early"), std::string::npos);
 }
 
+TEST_F(CHtmlLogTest, MachineTextsAreShownAsPlainText)
+{
+    log.SetMachineSource(
+        []
+        {
+            CHtmlLog::SMachine m;
+            m.video = "Renderer <b> & co";
+            return m;
+        });
+    log.SetPath(path);
+    EXPECT_NE(Slurp(path).find("Video: Renderer &lt;b&gt; &amp; co</FONT>"), std::string::npos);
+}
+
 TEST_F(CHtmlLogTest, UnwritablePathDropsRows)
 {
     log.SetPath(root + "/missing/folder/Log.html");

@@ -6,7 +6,6 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/FakeHge.h"
-#include "support/HgeCreateStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "support/FakeHge.h"
-#include "support/HgeCreateStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "Corvane/Core/Mouse.h"
 
+#include "Corvane/Core/Engine.h"
+
 #include "support/FakeHge.h"
 
 #include <gtest/gtest.h>
@@ -14,4 +16,27 @@ TEST(MouseTest, ReadsAndMovesThroughThePlatform)
     EXPECT_EQ(fake.mouseX, 5);
     EXPECT_EQ(fake.mouseY, 6);
     EXPECT_TRUE(Corvane::GetMousePos(nullptr).IsEmpty());
+}
+
+TEST(MouseTest, WithoutAPlatformOrEngineTheMouseStaysAtTheOrigin)
+{
+    ASSERT_EQ(OrvexFramework::GetEngine(), nullptr);
+    EXPECT_TRUE(Corvane::GetMousePos().IsEmpty());
+    Corvane::SetMousePos({1, 2}); // nothing to move
+}
+
+TEST(MouseTest, GoesThroughTheEnginesPlatform)
+{
+    testing_support::FakeHge fake;
+    hgeOverrideForTesting(&fake);
+    {
+        OrvexFramework::CEngine engine;
+        fake.mouseX = 7;
+        fake.mouseY = 8;
+        EXPECT_EQ(Corvane::GetMousePos(), Corvane::SPoint(7, 8));
+        Corvane::SetMousePos({1, 2});
+        EXPECT_EQ(fake.mouseX, 1);
+        EXPECT_EQ(fake.mouseY, 2);
+    }
+    hgeOverrideForTesting(nullptr);
 }

@@ -1,7 +1,6 @@
 #include "Corvane/Graphics/RenderClipper.h"
 
 #include "support/FakeHge.h"
-#include "support/HgeCreateStandIn.h"
 
 #include <gtest/gtest.h>
 

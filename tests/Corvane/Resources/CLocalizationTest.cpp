@@ -1,7 +1,6 @@
 #include "Corvane/Resources/CLocalization.h"
 
 #include "Corvane/Core/CHtmlLog.h"
-#include "support/HgeCreateStandIn.h" // the string table logs through the platform interface
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

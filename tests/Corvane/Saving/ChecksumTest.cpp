@@ -112,3 +112,46 @@ TEST(ChecksumTest, VerifyChecksum)
         reread.GetRootElement()->GetElements()[0]->GetElements()[0]->GetAttributeValue<std::string>("Name"),
         "Q \"quote\" <&> ");
 }
+
+TEST(ChecksumTest, BlanksInValuesAndReindentedFilesKeepTheirCheck)
+{
+    testsupport::ScratchFolder dir("checksum-blanks");
+    XMLDocument document("GameState");
+    auto data = std::make_shared<Element>("Data");
+    auto preferences = std::make_shared<Element>("Preferences");
+    auto value = std::make_shared<Element>("Note");
+    value->SetValue("  two  blanks, leading and trailing  ");
+    preferences->AddElement(value);
+    data->AddElement(preferences);
+    document.GetRootElement()->AddElement(data);
+    auto checksum = std::make_shared<Element>("Checksum");
+    checksum->AddAttribute("Value", std::to_string(ElementChecksum(data)));
+    document.GetRootElement()->AddElement(checksum);
+    ASSERT_TRUE(document.Save(dir / "s.xml"));
+
+    // The same file re-indented with tabs and CR LF line ends.
+    std::string text = testsupport::ReadText(dir / "s.xml"), reindented;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\n')
+        {
+            reindented += "\r\n";
+            while (i + 1 < text.size() && text[i + 1] == ' ')
+                ++i;
+            reindented += "\t";
+        }
+        else
+            reindented += text[i];
+    }
+    testsupport::WriteText(dir / "r.xml", reindented);
+
+    for (const char* file : {"s.xml", "r.xml"})
+    {
+        XMLDocument reread("");
+        ASSERT_TRUE(reread.Load(dir / file)) << file;
+        EXPECT_FALSE(VerifyChecksum(reread, "Data")) << file;
+        EXPECT_EQ(reread.GetRootElement()->GetElements()[0]->GetElements()[0]->GetElements()[0]->GetValue(),
+                  "  two  blanks, leading and trailing  ")
+            << file;
+    }
+}

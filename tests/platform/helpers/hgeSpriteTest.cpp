@@ -1,7 +1,6 @@
 #include "hgeSprite.h"
 
 #include "support/FakeHgeTest.h"
-#include "support/HgeCreateStandIn.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,0 +1,86 @@
+#include "Corvane/Graphics/AnimExEntity.h"
+
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Graphics/ColorText.h"
+#include "hgeAnimation.h"
+
+namespace Corvane
+{
+
+CAnimExEntity::CAnimExEntity() = default;
+
+CAnimExEntity::~CAnimExEntity() = default;
+
+void CAnimExEntity::SetHotSpot(float x, float y)
+{
+    if (animation)
+        animation->SetHotSpot(x, y);
+}
+
+void CAnimExEntity::Play()
+{
+    if (animation)
+        animation->Play();
+}
+
+void CAnimExEntity::SetFrame(int frame)
+{
+    if (animation)
+        animation->SetFrame(frame);
+}
+
+void CAnimExEntity::SetFlip(bool x, bool y, bool hotSpot)
+{
+    if (animation)
+        animation->SetFlip(x, y, hotSpot);
+}
+
+void CAnimExEntity::SetPosXY(float vx, float vy)
+{
+    x = vx;
+    y = vy;
+    OnMove();
+}
+
+void CAnimExEntity::SetScaleXY(float sx, float sy)
+{
+    scaleX = sx;
+    OnScale();
+    scaleY = sy;
+    OnScale();
+}
+
+void CAnimExEntity::SetPosZ(float vz)
+{
+    SetZ(vz);
+}
+
+void CAnimExEntity::SetColorText(const std::string& color)
+{
+    const DWORD value = ParseColorString(color);
+    if (animation)
+        animation->SetColor(value);
+    drawColor = value;
+}
+
+void CAnimExEntity::SetBlendMode(int blend)
+{
+    if (animation)
+        animation->SetBlendMode(blend);
+}
+
+void CAnimExEntity::SetMode(int mode)
+{
+    if (animation)
+        animation->SetMode(mode);
+}
+
+CAnimExEntity* CreateAnimationEntity()
+{
+    CAnimExEntity* entity = new CAnimExEntity();
+    if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
+        manager->AddEntity(entity);
+    return entity;
+}
+
+} // namespace Corvane

@@ -1,0 +1,62 @@
+#include "Corvane/Graphics/SpriteExEntity.h"
+
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Graphics/ColorText.h"
+#include "hgeSprite.h"
+
+namespace Corvane
+{
+
+CSpriteExEntity::CSpriteExEntity()
+{
+    SetActive(false);
+}
+
+CSpriteExEntity::~CSpriteExEntity() = default;
+
+void CSpriteExEntity::Render()
+{
+    if (!IsVisible() || !sprite)
+        return;
+    const DWORD saved = sprite->GetColor(0);
+    RenderSpriteWith(*sprite, entityColor);
+    sprite->SetColor(saved);
+}
+
+void CSpriteExEntity::SetHotSpot(float x, float y)
+{
+    if (sprite)
+        sprite->SetHotSpot(x, y);
+}
+
+hgeRect CSpriteExEntity::GetTextureRect() const
+{
+    float x = 0, y = 0, w = 0, h = 0;
+    if (sprite)
+        sprite->GetTextureRect(&x, &y, &w, &h);
+    return hgeRect(x, y, w, h);
+}
+
+void CSpriteExEntity::SetTextureRect(const hgeRect& rect)
+{
+    if (sprite)
+        sprite->SetTextureRect(rect.x1, rect.y1, rect.x2, rect.y2, true);
+}
+
+void CSpriteExEntity::SetColorText(const std::string& color)
+{
+    const DWORD value = ParseColorString(color);
+    if (sprite)
+        sprite->SetColor(value);
+    drawColor = value;
+}
+
+CSpriteExEntity* CreateSpriteEntity()
+{
+    CSpriteExEntity* entity = new CSpriteExEntity();
+    if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
+        manager->AddEntity(entity);
+    return entity;
+}
+
+} // namespace Corvane

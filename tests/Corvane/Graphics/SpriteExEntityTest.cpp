@@ -1,0 +1,89 @@
+#include "Corvane/Graphics/SpriteExEntity.h"
+
+#include "Corvane/Core/EntityManager.h"
+#include "hgeSprite.h"
+#include "support/FakeHge.h"
+
+#include <gtest/gtest.h>
+
+using Corvane::CSpriteExEntity;
+using testing_support::FakeHge;
+
+namespace
+{
+
+class SpriteExEntityTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { hgeOverrideForTesting(&hge); }
+    void TearDown() override { hgeOverrideForTesting(nullptr); }
+    FakeHge hge;
+};
+
+TEST_F(SpriteExEntityTest, DrawsWithTheEntityColourAndPutsTheVertexColourBack)
+{
+    CSpriteExEntity e;
+    hgeSprite shared(0, 0, 0, 4, 4);
+    e.SetSprite(&shared);
+    shared.SetColor(0xFF0000FF);
+    e.SetEntityColor(0xFFFF0000);
+    e.SetOpacity(0.5f);
+    e.Render();
+    ASSERT_EQ(hge.quads.size(), 1u);
+    EXPECT_EQ(hge.quads[0].v[1].col, 0x7FFF0000u);
+    EXPECT_EQ(shared.GetColor(2), 0xFF0000FFu);
+}
+
+TEST_F(SpriteExEntityTest, HiddenOrInvisibleDrawsNothing)
+{
+    hgeSprite shared(0, 0, 0, 4, 4);
+    for (int variant = 0; variant < 3; ++variant)
+    {
+        hge.quads.clear();
+        OrvexFramework::CEntity parent;
+        CSpriteExEntity e;
+        e.SetSprite(&shared);
+        e.AttachTo(&parent);
+        if (variant == 0)
+            parent.Hide();
+        else if (variant == 1)
+            e.Hide();
+        else
+            e.SetVisible(false);
+        e.Render();
+        EXPECT_TRUE(hge.quads.empty()) << variant;
+        e.Detach();
+    }
+}
+
+TEST_F(SpriteExEntityTest, ScriptForms)
+{
+    CSpriteExEntity e;
+    EXPECT_EQ(e.GetTextureRect().x2, 0.0f); // no sprite: zeros, and nothing breaks
+    e.SetHotSpot(1, 1);
+    e.SetTextureRect(hgeRect(1, 2, 3, 4));
+    e.SetColorText("0x80FF0000");
+    EXPECT_EQ(e.GetDrawColor(), 0x80FF0000u);
+
+    e.SetSprite(HTEXTURE(0), 0, 0, 16, 16);
+    e.SetTextureRect(hgeRect(2, 3, 5, 7)); // x, y, width, height
+    const hgeRect r = e.GetTextureRect();
+    EXPECT_EQ(r.x1, 2.0f);
+    EXPECT_EQ(r.y1, 3.0f);
+    EXPECT_EQ(r.x2, 5.0f);
+    EXPECT_EQ(r.y2, 7.0f);
+    EXPECT_EQ(e.GetSprite()->GetWidth(), 5.0f);
+    e.SetColorText("4278190335"); // 0xFF0000FF in decimal
+    EXPECT_EQ(e.GetSprite()->GetColor(3), 0xFF0000FFu);
+}
+
+TEST_F(SpriteExEntityTest, CreateHandsTheEntityToTheManager)
+{
+    OrvexFramework::CEntityManager manager;
+    CSpriteExEntity* e = Corvane::CreateSpriteEntity();
+    ASSERT_EQ(manager.GetPendingEntities().size(), 1u);
+    EXPECT_EQ(manager.GetPendingEntities()[0], e);
+    EXPECT_FALSE(e->IsActive());
+}
+
+} // namespace

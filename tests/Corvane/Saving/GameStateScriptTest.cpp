@@ -1,0 +1,86 @@
+// The game state and the player record as scripts see them.
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Saving/CGameState.h"
+#include "Corvane/Saving/SPlayer.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using testsupport::ScratchFolder;
+
+namespace
+{
+
+class GameStateScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CHtmlLog::GetInstance().SetPath(dir / "Log.html");
+        scripts.RunString("StatePath = '" + dir / "script_state.xml" + "'");
+    }
+    std::string Eval(const std::string& expression)
+    {
+        scripts.RunString("function Fixture() return tostring(" + expression + ") end");
+        return scripts.CallFunction<std::string>("Fixture");
+    }
+    ScratchFolder dir{"statescript"};
+    CScriptManager& scripts = CScriptManager::GetInstance();
+};
+
+} // namespace
+
+TEST_F(GameStateScriptTest, TaglessFormsUseTheDefaultTag)
+{
+    scripts.RunString("S = CGameState(StatePath)\n"
+                      "S:AddState('a', '1')\n"
+                      "S:AddState('a', '2', 'Other')\n"
+                      "S:SetState('b', 'x')\n"
+                      "S:GetState('a'):AddValue('3')\n"
+                      "R = CGameStateRecord() R:AddValue('r')\n");
+    struct Case
+    {
+        std::string expression, expected;
+    } cases[] = {
+        {"DEFAULT_TAG_NAME", "Default"},
+        {"S:GetState('a'):GetSize()", "2"},
+        {"S:GetState('a', DEFAULT_TAG_NAME):Get(1)", "3"},
+        {"S:GetState('a', 'Other'):Get(0)", "2"},
+        {"S:HasState('b')", "true"},
+        {"S:HasState('b', 'Other')", "false"},
+        {"S:GetState('missing'):GetSize()", "0"}, // a safe empty record
+        {"S:GetState('a'):Get(99)", ""},
+        {"R:HasValue('r')", "true"},
+        {"S:GetPath() == StatePath", "true"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.expression), c.expected) << c.expression;
+
+    scripts.RunString("S:RemoveStateValue('a', '1') S:RemoveState('b') S:Clear('Other')");
+    EXPECT_EQ(Eval("S:GetState('a'):Get(0)"), "3");
+    EXPECT_EQ(Eval("S:HasState('b')"), "false");
+    EXPECT_EQ(Eval("S:HasState('a', 'Other')"), "false");
+
+    // Collected script states write their file.
+    scripts.RunString("S = nil R = nil collectgarbage() collectgarbage()");
+    CGameState reread(dir / "script_state.xml", CGameState::EOwner::Profile);
+    EXPECT_EQ(reread.GetState("a").Values(), std::vector<std::string>{"3"});
+}
+
+TEST_F(GameStateScriptTest, PlayerProfileState)
+{
+    SPlayer player("Ann", dir / "Ann_state.xml");
+    player.gameState.AddState("level", "1");
+    scripts.SetGlobal("P", &player);
+    EXPECT_EQ(Eval("P.name"), "Ann");
+    scripts.RunString("P.gameState:AddState('found', 'key')");
+    EXPECT_TRUE(player.gameState.HasState("found"));
+
+    scripts.RunString("local s = CGameState('') s:AddState('copied', 'yes') P.gameState = s");
+    EXPECT_TRUE(player.gameState.HasState("copied"));
+    EXPECT_FALSE(player.gameState.HasState("level"));
+    EXPECT_EQ(player.gameState.GetOwner(), CGameState::EOwner::Profile);
+    scripts.RunString("P = nil collectgarbage()");
+}
