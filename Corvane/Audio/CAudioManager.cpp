@@ -67,7 +67,9 @@ bool CAudioManager::Load(TrackList<Track>& list, const std::string& name, const 
     platform::audio::SampleSourcePtr source = platform::audio::OpenSampleSource(file);
     if (!source)
     {
-        Corvane::CHtmlLog::GetInstance().Warning(std::string(failureText) + ". " + "file" + " = " + file);
+        // The name comes from data or scripts: shown as text, never as markup.
+        Corvane::CHtmlLog::GetInstance().Warning(std::string(failureText) + ". " + "file" + " = " +
+                                                 Corvane::CHtmlLog::Escape(file));
         return false;
     }
     int channels = 0;

@@ -4,6 +4,11 @@
 #include "Corvane/Audio/CSoundEntity.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/Graphics/AnimExEntity.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/RenderClipper.h"
+#include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
@@ -41,12 +46,17 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
     return {
         {1, "Timer", &Timer::RegisterScriptClass},
+        {2, "spr, Animation, CAnimation and the free sprite functions", RegisterAnimationScript},
+        {3, "CRenderClipper", RegisterRenderClipperScript},
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
+        {5, "Sprite", RegisterSpriteScript},
+        {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
+        {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
+#include "platform/audio/openal/OpenAlDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,26 @@ TEST_F(CAudioManagerTest, WithoutADeviceEverythingSucceedsSilently)
     EXPECT_EQ(silent.GetCurrentAmbientSoundName(), "");
 }
 
+TEST_F(CAudioManagerTest, NoSoundOutputMeansNoDevice)
+{
+    if (audio::OpenAlDevice::WasOpened())
+        GTEST_SKIP() << "needs a process of its own (run it through CTest)";
+    // OpenAL reads this when the process first opens an output: no output
+    // of that name exists, as on a machine without a sound card.
+    setenv("ALSOFT_DRIVERS", "none-here", 1);
+    CAudioManager silent;
+    EXPECT_FALSE(silent.OpenDevice());
+    EXPECT_FALSE(silent.HasDevice());
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const std::string before = Log();
+    EXPECT_TRUE(silent.LoadMusic("m", root + "/missing.ogg", 1.0f));
+    EXPECT_TRUE(silent.LoadSound("s", clip, 1.0f));
+    EXPECT_FALSE(silent.HasSound("s"));
+    silent.PlayMusic("m", true);
+    silent.Update(0.1f);
+    EXPECT_EQ(Log(), before);
+}
+
 TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)
 {
     struct Case
@@ -130,6 +151,12 @@ TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)
     }
     EXPECT_EQ(manager.GetSoundTrackCount() + manager.GetMusicTrackCount() + manager.GetAmbientTrackCount(),
               0u);
+
+    // A name with markup in it is shown as text.
+    EXPECT_FALSE(manager.LoadMusic("x", root + "/<b>bold</b>&.ogg", 1.0f));
+    EXPECT_NE(Log().find("Can't load music. file = " + root + "/&lt;b&gt;bold&lt;/b&gt;&amp;.ogg"),
+              std::string::npos);
+    EXPECT_EQ(Log().find("<b>bold"), std::string::npos);
 }
 
 TEST_F(CAudioManagerTest, LoadsKeepDuplicatesAndLookupsTakeTheFirst)

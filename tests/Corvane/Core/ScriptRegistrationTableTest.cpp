@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -19,7 +20,11 @@ TEST(ScriptRegistrationTableTest, RowsAreInNumberOrderWithBasesFirst)
         EXPECT_LT(rows[i - 1].number, rows[i].number) << rows[i].classes;
     EXPECT_EQ(rows[0].number, 1);
     EXPECT_EQ(rows[0].classes, "Timer");
-    EXPECT_EQ(rows[1].number, 4); // the entity classes, before every entity class derived from them
+    // The entity classes come before every class derived from them.
+    const auto entityRow =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.number == 4; });
+    ASSERT_NE(entityRow, rows.end());
+    EXPECT_EQ(entityRow->classes, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity");
     for (const CScriptRegistrationTable::SRow& row : rows)
         EXPECT_TRUE(row.registration) << row.classes;
 }
