@@ -6,6 +6,8 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
+#include "hgeResourceManager.h"
+#include "hgeSprite.h"
 #include "platform/os/ExecutablePath.h"
 #include "platform/os/Path.h"
 
@@ -279,8 +281,9 @@ bool CEngine::Init(bool& noAudioDevice)
     }
 
     // 17. Resource script.
-    if (!resourceScript.empty() && CreateResourceManager())
+    if (!resourceScript.empty())
     {
+        CreateResourceManager();
         hge->System_Log("----HINT: ResourceManager is created. Resource file: %s", resourceScript.c_str());
         HtmlLog().Info("ResourceManager is created. Resource file: " + resourceScript);
         if (PrecacheInitGroup())
@@ -300,29 +303,32 @@ bool CEngine::Init(bool& noAudioDevice)
     return true;
 }
 
-// The resource-script manager is not part of the platform helpers yet: until
-// it is, no script is loaded and the engine runs without one.
-bool CEngine::CreateResourceManager()
+void CEngine::CreateResourceManager()
 {
-    return resourceManager != nullptr;
+    if (!resourceManager)
+        resourceManager = new hgeResourceManager(resourceScript.c_str());
 }
 
+// Every resource of group 1 is made now; the first failure stops the rest.
 bool CEngine::PrecacheInitGroup()
 {
-    return false;
+    return resourceManager->Precache(1);
 }
 
 void CEngine::DestroyResourceManager()
 {
+    resourceManager->Purge(0);
+    delete resourceManager;
     resourceManager = nullptr;
 }
 
+// Drawn only when there is a resource script and it has a sprite of that name.
 void CEngine::DrawCursorSprite()
 {
-    // Drawn only when the resource script has a sprite of that name; without
-    // a resource manager there is nothing to draw.
     if (!resourceManager || cursorSprite.empty())
         return;
+    if (hgeSprite* sprite = resourceManager->GetSprite(cursorSprite.c_str()))
+        sprite->Render(mouseX, mouseY);
 }
 
 void CEngine::Run()

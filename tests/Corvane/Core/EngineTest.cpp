@@ -341,3 +341,59 @@ TEST_F(EngineTest, TeardownReportsLiveEntitiesAndTracks)
                                         InfoRow("HGE is destroyed.")}));
     }
 }
+
+TEST_F(EngineTest, ResourceScriptIsLoadedAndItsCursorSpriteDrawn)
+{
+    struct Case
+    {
+        const char* label;
+        const char* script;
+        const char* groupLine;
+        bool drawCursor;
+        const char* cursorName;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"cursor in group 1", "Sprite Cursor\n{\n rect=0,0,16,16\n resgroup=1\n}\n",
+         "----HINT: Init resource group is loaded.", true, "Cursor", 1},
+        {"cursor drawing switched off", "Sprite Cursor\n{\n rect=0,0,16,16\n}\n",
+         "----HINT: Init resource group is loaded.", false, "Cursor", 0},
+        {"no sprite of the cursor's name", "Sprite Arrow\n{\n rect=0,0,16,16\n}\n",
+         "----HINT: Init resource group is loaded.", true, "Cursor", 0},
+        {"group 1 fails", "Texture missing\n{\n filename=none.png\n resgroup=1\n}\n",
+         "-WARNING: Init resource group is NOT loaded.", true, "Cursor", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string script = folder + "main.res";
+        std::ofstream(script) << c.script;
+        fake.logLines.clear();
+        fake.quads.clear();
+        TestEngine& e = Make();
+        e.resourceScript = script;
+        e.drawCursorSprite = c.drawCursor;
+        e.SetCursor(c.cursorName);
+        bool noAudio = false;
+        ASSERT_TRUE(e.Init(noAudio));
+        ASSERT_NE(e.GetResourceManager(), nullptr);
+        const std::string created = "----HINT: ResourceManager is created. Resource file: " + script;
+        EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines), {created, c.groupLine}));
+
+        fake.bools[HGE_HIDEMOUSE] = true;
+        fake.mouseX = 30;
+        fake.mouseY = 40;
+        CEngine::FrameFunc();
+        CEngine::RenderFunc();
+        ASSERT_EQ(fake.quads.size(), c.quads);
+        if (c.quads)
+        {
+            EXPECT_EQ(fake.quads[0].v[0].x, 30);
+        }
+
+        engine.reset();
+        EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines),
+                            {"AudioManager is destroyed", "----HINT: ResourceManager is destroyed.",
+                             "----HINT: HGE is destroyed."}));
+    }
+}
