@@ -4,6 +4,7 @@
 #include "Corvane/Audio/CTrack.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
 #include "hgeResourceManager.h"
 #include "hgeSprite.h"
@@ -343,7 +344,7 @@ bool CEngine::FrameFunc()
     CEngine* engine = OrvexFramework::GetEngine();
     if (!engine || !engine->hge)
         return true;
-    try
+    const auto frame = [engine]()
     {
         const float dt = engine->hge->Timer_GetDelta() * engine->timeScale;
         engine->hge->Input_GetMousePos(&engine->mouseX, &engine->mouseY);
@@ -352,15 +353,10 @@ bool CEngine::FrameFunc()
         if (engine->audioManager)
             engine->audioManager->Update(dt);
         engine->Update(dt);
-    }
-    catch (const std::exception& e)
-    {
-        HtmlLog().Error(std::string("Frame failed: ") + e.what());
-    }
-    catch (...)
-    {
-        HtmlLog().Error("Frame failed.");
-    }
+    };
+    // A boundary: a script error from an unguarded call (or anything else)
+    // is logged and the game goes on with the next frame.
+    Corvane::CScriptManager::RunBoundary("the frame function", frame);
     return engine->quit;
 }
 
@@ -372,7 +368,7 @@ bool CEngine::RenderFunc()
     HGE* hge = engine->hge;
     if (!hge->Gfx_BeginScene())
         return false;
-    try
+    const auto render = [engine, hge]()
     {
         hge->Gfx_Clear(0xFF000000);
         if (engine->entityManager)
@@ -380,15 +376,8 @@ bool CEngine::RenderFunc()
         engine->Render();
         if (hge->System_GetState(HGE_HIDEMOUSE) && hge->Input_IsMouseOver() && engine->drawCursorSprite)
             engine->DrawCursorSprite();
-    }
-    catch (const std::exception& e)
-    {
-        HtmlLog().Error(std::string("Render failed: ") + e.what());
-    }
-    catch (...)
-    {
-        HtmlLog().Error("Render failed.");
-    }
+    };
+    Corvane::CScriptManager::RunBoundary("the render function", render);
     hge->Gfx_EndScene();
     return false;
 }

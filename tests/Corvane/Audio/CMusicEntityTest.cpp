@@ -168,8 +168,15 @@ TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
     }
 
     L = ScriptStateWithEntityClass();
-    ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
-    ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
+    // Once the table registers their base, it has registered them too.
+    auto registered = [L](const std::type_info& type) {
+        return luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(type)) !=
+               nullptr;
+    };
+    if (!registered(typeid(CMusicEntity)))
+        ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
+    if (!registered(typeid(Corvane::CSoundEntity)))
+        ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
     CScriptManager::GetInstance().RunString(
         "local m = CreateMusicEntity('theme') m:PlayMusic(false) musicPlaying = m:IsPlaying() "
         "m:SetFadingRate(2) musicRate = m:GetFadingRate() m:PauseMusic() musicPaused = not m:IsPlaying() "
