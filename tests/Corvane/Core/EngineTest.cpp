@@ -1,9 +1,12 @@
 #include "Corvane/Core/Engine.h"
 
 #include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/CSoundTrack.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "platform/audio/openal/OpenAlDevice.h"
+#include "support/FakeAudioStream.h"
 #include "support/FakeHge.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +399,42 @@ TEST_F(EngineTest, ResourceScriptIsLoadedAndItsCursorSpriteDrawn)
                             {"AudioManager is destroyed", "----HINT: ResourceManager is destroyed.",
                              "----HINT: HGE is destroyed."}));
     }
+}
+
+TEST_F(EngineTest, SoundVolumesComeFromTheIniFileAndLiveTracksAreReported)
+{
+    fake.Ini_SetString("SYSTEM", "SoundVolume", "2.5");
+    fake.Ini_SetString("SYSTEM", "MusicVolume", "0.3");
+    TestEngine& e = Make();
+    bool noAudio = true;
+    ASSERT_TRUE(e.Init(noAudio));
+    ASSERT_FALSE(noAudio) << "the tests run on OpenAL Soft's null output";
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetSoundVolume(), 1.0f); // clamped
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetMusicVolume(), 0.3f);
+
+    // A track that outlives the audio manager is counted at teardown.
+    auto leaked = std::make_unique<OrvexFramework::CSoundTrack>("left over", testsupport::MakeFakeStream(),
+                                                                nullptr, 44100);
+    engine.reset();
+    EXPECT_TRUE(
+        InOrder(::testing::PrintToString(fake.logLines), {"----HINT: AudioManager is destroyed (1)."}));
+    EXPECT_TRUE(InOrder(HtmlLog(), {InfoRow("AudioManager is destroyed: 1")}));
+}
+
+TEST_F(EngineTest, WithoutASoundOutputTheIniVolumesAreNotRead)
+{
+    if (platform::audio::OpenAlDevice::WasOpened())
+        GTEST_SKIP() << "needs a process of its own (run it through CTest)";
+    setenv("ALSOFT_DRIVERS", "none-here", 1); // as on a machine without a sound card
+    fake.Ini_SetString("SYSTEM", "MusicVolume", "0.3");
+    TestEngine& e = Make();
+    bool noAudio = false;
+    ASSERT_TRUE(e.Init(noAudio));
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    EXPECT_TRUE(noAudio);
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetMusicVolume(), 0.8f);
+    EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines),
+                        {"----HINT: AudioManager is created.", "-WARNING: Audio device is NOT created."}));
+    EXPECT_TRUE(InOrder(HtmlLog(),
+                        {InfoRow("AudioManager is created."), WarningRow("Audio device is NOT created.")}));
 }
