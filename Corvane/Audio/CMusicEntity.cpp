@@ -1,7 +1,6 @@
 #include "Corvane/Audio/CMusicEntity.h"
 
 #include "Corvane/Audio/CAudioManager.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 
@@ -107,13 +106,11 @@ CMusicEntity* CreateMusicEntity(const std::string& trackName)
 bool CMusicEntity::RegisterScriptClass()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    // The base class comes first in the registration table; a derived class
+    // registered without it would be unusable, so it waits for it.
     if (!luabind::detail::class_registry::get_registry(L)->find_class(
             luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "MusicEntity is not registered: its base CEntity is not registered yet.");
         return false;
-    }
     using Self = CMusicEntity;
     luabind::module(
         L)[luabind::class_<Self, OrvexFramework::CEntity>("MusicEntity")

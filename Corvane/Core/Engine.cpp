@@ -4,7 +4,10 @@
 #include "Corvane/Audio/CTrack.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
+#include "hgeResourceManager.h"
+#include "hgeSprite.h"
 #include "platform/os/ExecutablePath.h"
 #include "platform/os/Path.h"
 
@@ -278,8 +281,9 @@ bool CEngine::Init(bool& noAudioDevice)
     }
 
     // 17. Resource script.
-    if (!resourceScript.empty() && CreateResourceManager())
+    if (!resourceScript.empty())
     {
+        CreateResourceManager();
         hge->System_Log("----HINT: ResourceManager is created. Resource file: %s", resourceScript.c_str());
         HtmlLog().Info("ResourceManager is created. Resource file: " + resourceScript);
         if (PrecacheInitGroup())
@@ -299,29 +303,32 @@ bool CEngine::Init(bool& noAudioDevice)
     return true;
 }
 
-// The resource-script manager is not part of the platform helpers yet: until
-// it is, no script is loaded and the engine runs without one.
-bool CEngine::CreateResourceManager()
+void CEngine::CreateResourceManager()
 {
-    return resourceManager != nullptr;
+    if (!resourceManager)
+        resourceManager = new hgeResourceManager(resourceScript.c_str());
 }
 
+// Every resource of group 1 is made now; the first failure stops the rest.
 bool CEngine::PrecacheInitGroup()
 {
-    return false;
+    return resourceManager->Precache(1);
 }
 
 void CEngine::DestroyResourceManager()
 {
+    resourceManager->Purge(0);
+    delete resourceManager;
     resourceManager = nullptr;
 }
 
+// Drawn only when there is a resource script and it has a sprite of that name.
 void CEngine::DrawCursorSprite()
 {
-    // Drawn only when the resource script has a sprite of that name; without
-    // a resource manager there is nothing to draw.
     if (!resourceManager || cursorSprite.empty())
         return;
+    if (hgeSprite* sprite = resourceManager->GetSprite(cursorSprite.c_str()))
+        sprite->Render(mouseX, mouseY);
 }
 
 void CEngine::Run()
@@ -337,7 +344,7 @@ bool CEngine::FrameFunc()
     CEngine* engine = OrvexFramework::GetEngine();
     if (!engine || !engine->hge)
         return true;
-    try
+    const auto frame = [engine]()
     {
         const float dt = engine->hge->Timer_GetDelta() * engine->timeScale;
         engine->hge->Input_GetMousePos(&engine->mouseX, &engine->mouseY);
@@ -346,15 +353,10 @@ bool CEngine::FrameFunc()
         if (engine->audioManager)
             engine->audioManager->Update(dt);
         engine->Update(dt);
-    }
-    catch (const std::exception& e)
-    {
-        HtmlLog().Error(std::string("Frame failed: ") + e.what());
-    }
-    catch (...)
-    {
-        HtmlLog().Error("Frame failed.");
-    }
+    };
+    // A boundary: a script error from an unguarded call (or anything else)
+    // is logged and the game goes on with the next frame.
+    Corvane::CScriptManager::RunBoundary("the frame function", frame);
     return engine->quit;
 }
 
@@ -366,7 +368,7 @@ bool CEngine::RenderFunc()
     HGE* hge = engine->hge;
     if (!hge->Gfx_BeginScene())
         return false;
-    try
+    const auto render = [engine, hge]()
     {
         hge->Gfx_Clear(0xFF000000);
         if (engine->entityManager)
@@ -374,15 +376,8 @@ bool CEngine::RenderFunc()
         engine->Render();
         if (hge->System_GetState(HGE_HIDEMOUSE) && hge->Input_IsMouseOver() && engine->drawCursorSprite)
             engine->DrawCursorSprite();
-    }
-    catch (const std::exception& e)
-    {
-        HtmlLog().Error(std::string("Render failed: ") + e.what());
-    }
-    catch (...)
-    {
-        HtmlLog().Error("Render failed.");
-    }
+    };
+    Corvane::CScriptManager::RunBoundary("the render function", render);
     hge->Gfx_EndScene();
     return false;
 }

@@ -88,7 +88,7 @@ protected:
     void LogError(const std::string& text);
 
 private:
-    bool CreateResourceManager();
+    void CreateResourceManager();
     bool PrecacheInitGroup();
     void DestroyResourceManager();
     void DrawCursorSprite();

@@ -28,6 +28,10 @@ public:
     CEntity();
     ~CEntity() override;
 
+    // Registers the script classes "CEntity", "CAutoRegisterEntity" and the
+    // function "CreateAutoRegisterEntity" (EntityScript.cpp).
+    static bool RegisterScriptClass();
+
     // Hooks, in the order every entity class shares.
     virtual void Update(float dt);
     virtual void Render();

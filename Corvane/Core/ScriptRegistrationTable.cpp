@@ -1,5 +1,15 @@
 #include "ScriptRegistrationTable.h"
 
+#include "Corvane/Audio/CMusicEntity.h"
+#include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Entity.h"
+#include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/Graphics/AnimExEntity.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/ParticleSystemEntity.h"
+#include "Corvane/Graphics/RenderClipper.h"
+#include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
 #include "ScriptBindingQueue.h"
@@ -13,11 +23,42 @@ namespace Corvane
 namespace
 {
 
+// The framework's rows; the numbers leave room for the rows of classes still
+// to come, each added here (or, for the game's classes, through AddRows) by the
+// change that builds its class:
+//   1 Timer                 2 Animation, CAnimation    3 CRenderClipper
+//   4 CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity
+//   5 Sprite                6 CompositionElement       7 CompositionSequence
+//   8 CMouseHolder          9 CreditsText             10 AnimationEffector
+//  11 AutoRegAnimationEffector                        12 FramesEffector
+//  13 AnimEntity           14 RefCounter, GUIControl  15 Slider
+//  16 CheckBox             17 Text (input field)      18 CTextEntity
+//  19 CButtonEntity        20 GUIEntity, ListboxEntity, ListboxEntityEx
+//  21 ScreenEntity         22 CScreenEx, ListboxListener, ButtonListener
+//  23 Console              24 ScreentController       25 SPlayer
+//  26 CGameScreen          27 CScriptedGameScreen     28 CTask
+//  29 CLevelScreen         30 CPanel                  31 CGameStateRecord, CGameState
+//  32 CPlayField           33 CGameObjectBase         34 CGameObject
+//  35 CParticleSystemEntity                           36 SoundEntity
+//  37 MusicEntity          38 the game's script interface
+//  39 CResourcePreloadManager                         40 the desktop functions
+//  41 MovieEntity
 std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
 {
     return {
+        {1, "Timer", &Timer::RegisterScriptClass},
+        {2, "spr, Animation, CAnimation and the free sprite functions", RegisterAnimationScript},
+        {3, "CRenderClipper", RegisterRenderClipperScript},
+        {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
+         &OrvexFramework::CEntity::RegisterScriptClass},
+        {5, "Sprite", RegisterSpriteScript},
+        {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
+        {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
+        {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
+        {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
     };
 }
 

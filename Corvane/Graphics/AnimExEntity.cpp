@@ -1,8 +1,12 @@
 #include "Corvane/Graphics/AnimExEntity.h"
 
+#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "hgeAnimation.h"
+
+#include <luabind/detail/class_registry.hpp>
 
 namespace Corvane
 {
@@ -81,6 +85,43 @@ CAnimExEntity* CreateAnimationEntity()
     if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
         manager->AddEntity(entity);
     return entity;
+}
+
+} // namespace Corvane
+
+namespace Corvane
+{
+
+bool RegisterAnimEntityScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(
+            luabind::type_id(typeid(OrvexFramework::CEntity))))
+    {
+        CHtmlLog::GetInstance().Error(
+            "AnimEntity is not registered: its base CEntity is not registered yet.");
+        return false;
+    }
+    using namespace luabind;
+    using OrvexFramework::CAnimEntity;
+    module(L)[class_<CAnimExEntity, OrvexFramework::CEntity>("AnimEntity")
+                  .def(constructor<>())
+                  .def("SetAnimRef", &CAnimEntity::SetAnimRef)
+                  .def("SetHotSpot", &CAnimExEntity::SetHotSpot)
+                  .def("Play", &CAnimExEntity::Play)
+                  .def("SetFrame", &CAnimExEntity::SetFrame)
+                  .def("SetFlip", &CAnimExEntity::SetFlip)
+                  .def("SetXY", &CAnimExEntity::SetPosXY)
+                  .def("SetPosXY", &CAnimExEntity::SetPosXY)
+                  .def("SetScaleXY", &CAnimExEntity::SetScaleXY)
+                  .def("SetZ", &CAnimExEntity::SetPosZ)
+                  .def("SetPosZ", &CAnimExEntity::SetPosZ)
+                  .def("SetColor", &CAnimExEntity::SetColorText)
+                  .def("SetBlendMode", &CAnimExEntity::SetBlendMode)
+                  .def("SetMode", &CAnimExEntity::SetMode)
+                  .def("GetAnimation", &CAnimEntity::GetAnimation),
+              def("CreateAnimationEntity", &CreateAnimationEntity)];
+    return true;
 }
 
 } // namespace Corvane

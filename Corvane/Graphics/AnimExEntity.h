@@ -31,4 +31,7 @@ public:
 // A new animation entity handed to the current entity manager.
 CAnimExEntity* CreateAnimationEntity();
 
+// Registers "AnimEntity" and CreateAnimationEntity; needs "CEntity" registered first.
+bool RegisterAnimEntityScript();
+
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #include "Corvane/Graphics/Animation.h"
 
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "Corvane/Graphics/ScopedHge.h"
 
@@ -88,6 +89,72 @@ DWORD GetSpriteVertexColor(const hgeSprite* sprite, int vertex)
     if (!sprite || vertex < 0 || vertex > 3)
         return 0;
     return sprite->GetColor(vertex);
+}
+
+} // namespace Corvane
+
+namespace Corvane
+{
+namespace
+{
+
+float GetHotX(const hgeSprite* sprite)
+{
+    float x = 0, y = 0;
+    if (sprite)
+        sprite->GetHotSpot(&x, &y);
+    return x;
+}
+
+float GetHotY(const hgeSprite* sprite)
+{
+    float x = 0, y = 0;
+    if (sprite)
+        sprite->GetHotSpot(&x, &y);
+    return y;
+}
+
+} // namespace
+
+bool RegisterAnimationScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    using namespace luabind;
+    module(L)[class_<hgeSprite>("spr")
+                  .def("SetFlip", &hgeSprite::SetFlip)
+                  .def("GetColor", &GetSpriteVertexColor)
+                  .def("GetWidth", &hgeSprite::GetWidth)
+                  .def("GetHeight", &hgeSprite::GetHeight),
+              class_<hgeAnimation, hgeSprite>("Animation")
+                  .def("Play", &hgeAnimation::Play)
+                  .def("Stop", &hgeAnimation::Stop)
+                  .def("Resume", &hgeAnimation::Resume)
+                  .def("IsPlaying", &hgeAnimation::IsPlaying)
+                  .def("GetFrame", &hgeAnimation::GetFrame)
+                  .def("SetFrame", &hgeAnimation::SetFrame)
+                  .def("GetFrames", &hgeAnimation::GetFrames)
+                  .def("SetFrames", &hgeAnimation::SetFrames)
+                  .def("Rewind", &hgeAnimation::Rewind)
+                  .def("SetMode", &hgeAnimation::SetMode)
+                  .def("GetMode", &hgeAnimation::GetMode)
+                  .def("SetHotSpot", &hgeSprite::SetHotSpot)
+                  .def("SetBlendMode", &hgeSprite::SetBlendMode)
+                  .def("GetWidth", &hgeSprite::GetWidth)
+                  .def("GetHeight", &hgeSprite::GetHeight)
+                  .def("GetSpeed", &hgeAnimation::GetSpeed)
+                  .def("SetSpeed", &hgeAnimation::SetSpeed)
+                  .def("GetHotX", &GetHotX)
+                  .def("GetHotY", &GetHotY)
+                  .def("SetColor", &SetSpriteColor)
+                  .def("GetColorStr", &GetSpriteColorStr)
+                  .def("GetColor", &GetSpriteVertexColor)
+                  .def("ChangeTextureRect", &ChangeTextureRect)
+                  .def("SetTextureRect", &SetAnimationTextureRect),
+              class_<CAnimation, hgeAnimation>("CAnimation"),
+              def("CreateAnimationByTextureName", &CreateAnimationByTextureName),
+              def("SetSpriteColor", &SetSpriteColor), def("GetSpriteColorStr", &GetSpriteColorStr),
+              def("CloneAnimation", &CloneAnimation)];
+    return true;
 }
 
 } // namespace Corvane

@@ -44,4 +44,8 @@ DWORD GetSpriteVertexColor(const hgeSprite* sprite, int vertex);
 int GetPictureWidth(HTEXTURE texture);
 int GetPictureHeight(HTEXTURE texture);
 
+// Registers "spr", "Animation", "CAnimation" and the free sprite and animation
+// functions with the script state.
+bool RegisterAnimationScript();
+
 } // namespace Corvane

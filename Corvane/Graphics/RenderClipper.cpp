@@ -1,5 +1,6 @@
 #include "Corvane/Graphics/RenderClipper.h"
 
+#include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
 
 #include <cmath>
@@ -77,6 +78,22 @@ void CRenderClipper::EndClip()
 {
     if (m_enabled && m_hge)
         m_hge->Gfx_SetClipping(0, 0, 0, 0);
+}
+
+} // namespace Corvane
+
+namespace Corvane
+{
+
+bool RegisterRenderClipperScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    using namespace luabind;
+    module(L)[class_<CRenderClipper>("CRenderClipper")
+                  .def("SetClippingRect", &CRenderClipper::SetClippingRect)
+                  .def("ResetClippingRect", &CRenderClipper::ResetClippingRect)
+                  .def("AssignClippingRect", &CRenderClipper::AssignClippingRect)];
+    return true;
 }
 
 } // namespace Corvane

@@ -43,4 +43,7 @@ private:
     hgeRect m_rect;
 };
 
+// Registers "CRenderClipper" (no constructor) with the script state.
+bool RegisterRenderClipperScript();
+
 } // namespace Corvane

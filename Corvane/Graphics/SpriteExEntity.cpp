@@ -1,8 +1,12 @@
 #include "Corvane/Graphics/SpriteExEntity.h"
 
+#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "hgeSprite.h"
+
+#include <luabind/detail/class_registry.hpp>
 
 namespace Corvane
 {
@@ -57,6 +61,37 @@ CSpriteExEntity* CreateSpriteEntity()
     if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
         manager->AddEntity(entity);
     return entity;
+}
+
+} // namespace Corvane
+
+namespace Corvane
+{
+
+bool RegisterSpriteScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(
+            luabind::type_id(typeid(OrvexFramework::CEntity))))
+    {
+        CHtmlLog::GetInstance().Error("Sprite is not registered: its base CEntity is not registered yet.");
+        return false;
+    }
+    using namespace luabind;
+    using OrvexFramework::CEntity;
+    using OrvexFramework::CSpriteEntity;
+    module(L)[class_<CSpriteExEntity, CEntity>("Sprite")
+                  .def(constructor<>())
+                  .def("AttachTo", &CEntity::AttachTo)
+                  .def("SetSprite",
+                       static_cast<void (CSpriteEntity::*)(const std::string&)>(&CSpriteEntity::SetSprite))
+                  .def("SetHotSpot", &CSpriteExEntity::SetHotSpot)
+                  .def("GetTextureRect", &CSpriteExEntity::GetTextureRect)
+                  .def("SetTextureRect", &CSpriteExEntity::SetTextureRect)
+                  .def("SetColor", &CSpriteExEntity::SetEntityColor)
+                  .def("SetColor", &CSpriteExEntity::SetColorText),
+              def("CreateSpriteEntity", &CreateSpriteEntity)];
+    return true;
 }
 
 } // namespace Corvane

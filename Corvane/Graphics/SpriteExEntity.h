@@ -36,4 +36,7 @@ private:
 // A new sprite entity handed to the current entity manager.
 CSpriteExEntity* CreateSpriteEntity();
 
+// Registers "Sprite" and CreateSpriteEntity; needs "CEntity" registered first.
+bool RegisterSpriteScript();
+
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "platform/os/Path.h"
 
@@ -34,6 +35,13 @@ CResourcePreloadManager& CResourcePreloadManager::GetInstance()
 {
     static CResourcePreloadManager instance(hgeCreate(HGE_VERSION), CResourceManager::GetInstance(),
                                             std::thread::hardware_concurrency() > 1);
+    // The scripts reach the process-wide one through this global.
+    static const bool published = []
+    {
+        CScriptManager::GetInstance().SetGlobal("GResourcePreloadManager", &instance);
+        return true;
+    }();
+    (void)published;
     return instance;
 }
 
@@ -367,6 +375,35 @@ size_t CResourcePreloadManager::GetSampleCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_fpsSamples.size();
+}
+
+} // namespace Corvane
+
+namespace Corvane
+{
+
+bool IsPreloadManagerEnabled()
+{
+    return true;
+}
+
+bool RegisterResourcePreloadManagerScript()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    using namespace luabind;
+    using P = CResourcePreloadManager;
+    module(L)[class_<P>("CResourcePreloadManager")
+                  .def("PreloadTextures", &P::PreloadTextures)
+                  .def("ParseFolder", &P::ParseFolder)
+                  .def("SetMaxSizeJPG", &P::SetMaxSizeJPG)
+                  .def("SetMaxSizePNG", &P::SetMaxSizePNG)
+                  .def("SetMaxSizeDDS", &P::SetMaxSizeDDS)
+                  .def("SetThreadResourceLoadDelay", &P::SetThreadResourceLoadDelay)
+                  .def("SetFPSThrashold", &P::SetFPSThrashold)
+                  .def("SetDistanceToPurge", &P::SetDistanceToPurge)
+                  .def("SetFPSBufferSize", &P::SetFPSBufferSize),
+              def("IsPreloadManagerEnabled", &IsPreloadManagerEnabled)];
+    return true;
 }
 
 } // namespace Corvane

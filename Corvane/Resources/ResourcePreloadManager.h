@@ -128,4 +128,11 @@ private:
     std::thread m_worker;
 };
 
+// Always true: the preloader exists in this program.
+bool IsPreloadManagerEnabled();
+
+// Registers "CResourcePreloadManager" and IsPreloadManagerEnabled; needs the
+// script class of string lists ("vector_string") for its list arguments.
+bool RegisterResourcePreloadManagerScript();
+
 } // namespace Corvane

@@ -22,6 +22,9 @@ class Timer
 public:
     Timer();
     ~Timer();
+
+    // Registers the script class "Timer" (TimerScript.cpp).
+    static bool RegisterScriptClass();
     // Every listed action points back at its place in this timer.
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;

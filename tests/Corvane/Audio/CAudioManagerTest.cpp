@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
+#include "platform/audio/openal/OpenAlDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,26 @@ TEST_F(CAudioManagerTest, WithoutADeviceEverythingSucceedsSilently)
     silent.Update(0.1f);
     EXPECT_EQ(silent.GetCurrentMusicTrackName(), "");
     EXPECT_EQ(silent.GetCurrentAmbientSoundName(), "");
+}
+
+TEST_F(CAudioManagerTest, NoSoundOutputMeansNoDevice)
+{
+    if (audio::OpenAlDevice::WasOpened())
+        GTEST_SKIP() << "needs a process of its own (run it through CTest)";
+    // OpenAL reads this when the process first opens an output: no output
+    // of that name exists, as on a machine without a sound card.
+    setenv("ALSOFT_DRIVERS", "none-here", 1);
+    CAudioManager silent;
+    EXPECT_FALSE(silent.OpenDevice());
+    EXPECT_FALSE(silent.HasDevice());
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const std::string before = Log();
+    EXPECT_TRUE(silent.LoadMusic("m", root + "/missing.ogg", 1.0f));
+    EXPECT_TRUE(silent.LoadSound("s", clip, 1.0f));
+    EXPECT_FALSE(silent.HasSound("s"));
+    silent.PlayMusic("m", true);
+    silent.Update(0.1f);
+    EXPECT_EQ(Log(), before);
 }
 
 TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)

@@ -158,9 +158,25 @@ TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
 
 TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
 {
-    lua_State* L = ScriptStateWithEntityClass();
-    ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
-    ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
+    // The registration table has run: without their base registered first
+    // the classes are not there.
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CEntity))))
+    {
+        EXPECT_NE(luabind::type(luabind::globals(L)["CreateSoundEntity"]), LUA_TFUNCTION);
+        EXPECT_NE(luabind::type(luabind::globals(L)["CreateMusicEntity"]), LUA_TFUNCTION);
+    }
+
+    L = ScriptStateWithEntityClass();
+    // Once the table registers their base, it has registered them too.
+    auto registered = [L](const std::type_info& type) {
+        return luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(type)) !=
+               nullptr;
+    };
+    if (!registered(typeid(CMusicEntity)))
+        ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
+    if (!registered(typeid(Corvane::CSoundEntity)))
+        ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
     CScriptManager::GetInstance().RunString(
         "local m = CreateMusicEntity('theme') m:PlayMusic(false) musicPlaying = m:IsPlaying() "
         "m:SetFadingRate(2) musicRate = m:GetFadingRate() m:PauseMusic() musicPaused = not m:IsPlaying() "

@@ -1,9 +1,12 @@
 #include "Corvane/Core/Engine.h"
 
 #include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/CSoundTrack.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "platform/audio/openal/OpenAlDevice.h"
+#include "support/FakeAudioStream.h"
 #include "support/FakeHge.h"
 
 #include <gtest/gtest.h>
@@ -340,4 +343,98 @@ TEST_F(EngineTest, TeardownReportsLiveEntitiesAndTracks)
         EXPECT_TRUE(InOrder(HtmlLog(), {InfoRow(c.entityRow), InfoRow("AudioManager is destroyed: 0"),
                                         InfoRow("HGE is destroyed.")}));
     }
+}
+
+TEST_F(EngineTest, ResourceScriptIsLoadedAndItsCursorSpriteDrawn)
+{
+    struct Case
+    {
+        const char* label;
+        const char* script;
+        const char* groupLine;
+        bool drawCursor;
+        const char* cursorName;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"cursor in group 1", "Sprite Cursor\n{\n rect=0,0,16,16\n resgroup=1\n}\n",
+         "----HINT: Init resource group is loaded.", true, "Cursor", 1},
+        {"cursor drawing switched off", "Sprite Cursor\n{\n rect=0,0,16,16\n}\n",
+         "----HINT: Init resource group is loaded.", false, "Cursor", 0},
+        {"no sprite of the cursor's name", "Sprite Arrow\n{\n rect=0,0,16,16\n}\n",
+         "----HINT: Init resource group is loaded.", true, "Cursor", 0},
+        {"group 1 fails", "Texture missing\n{\n filename=none.png\n resgroup=1\n}\n",
+         "-WARNING: Init resource group is NOT loaded.", true, "Cursor", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string script = folder + "main.res";
+        std::ofstream(script) << c.script;
+        fake.logLines.clear();
+        fake.quads.clear();
+        TestEngine& e = Make();
+        e.resourceScript = script;
+        e.drawCursorSprite = c.drawCursor;
+        e.SetCursor(c.cursorName);
+        bool noAudio = false;
+        ASSERT_TRUE(e.Init(noAudio));
+        ASSERT_NE(e.GetResourceManager(), nullptr);
+        const std::string created = "----HINT: ResourceManager is created. Resource file: " + script;
+        EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines), {created, c.groupLine}));
+
+        fake.bools[HGE_HIDEMOUSE] = true;
+        fake.mouseX = 30;
+        fake.mouseY = 40;
+        CEngine::FrameFunc();
+        CEngine::RenderFunc();
+        ASSERT_EQ(fake.quads.size(), c.quads);
+        if (c.quads)
+        {
+            EXPECT_EQ(fake.quads[0].v[0].x, 30);
+        }
+
+        engine.reset();
+        EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines),
+                            {"AudioManager is destroyed", "----HINT: ResourceManager is destroyed.",
+                             "----HINT: HGE is destroyed."}));
+    }
+}
+
+TEST_F(EngineTest, SoundVolumesComeFromTheIniFileAndLiveTracksAreReported)
+{
+    fake.Ini_SetString("SYSTEM", "SoundVolume", "2.5");
+    fake.Ini_SetString("SYSTEM", "MusicVolume", "0.3");
+    TestEngine& e = Make();
+    bool noAudio = true;
+    ASSERT_TRUE(e.Init(noAudio));
+    ASSERT_FALSE(noAudio) << "the tests run on OpenAL Soft's null output";
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetSoundVolume(), 1.0f); // clamped
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetMusicVolume(), 0.3f);
+
+    // A track that outlives the audio manager is counted at teardown.
+    auto leaked = std::make_unique<OrvexFramework::CSoundTrack>("left over", testsupport::MakeFakeStream(),
+                                                                nullptr, 44100);
+    engine.reset();
+    EXPECT_TRUE(
+        InOrder(::testing::PrintToString(fake.logLines), {"----HINT: AudioManager is destroyed (1)."}));
+    EXPECT_TRUE(InOrder(HtmlLog(), {InfoRow("AudioManager is destroyed: 1")}));
+}
+
+TEST_F(EngineTest, WithoutASoundOutputTheIniVolumesAreNotRead)
+{
+    if (platform::audio::OpenAlDevice::WasOpened())
+        GTEST_SKIP() << "needs a process of its own (run it through CTest)";
+    setenv("ALSOFT_DRIVERS", "none-here", 1); // as on a machine without a sound card
+    fake.Ini_SetString("SYSTEM", "MusicVolume", "0.3");
+    TestEngine& e = Make();
+    bool noAudio = false;
+    ASSERT_TRUE(e.Init(noAudio));
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    EXPECT_TRUE(noAudio);
+    EXPECT_FLOAT_EQ(e.GetAudioManager()->GetMusicVolume(), 0.8f);
+    EXPECT_TRUE(InOrder(::testing::PrintToString(fake.logLines),
+                        {"----HINT: AudioManager is created.", "-WARNING: Audio device is NOT created."}));
+    EXPECT_TRUE(InOrder(HtmlLog(),
+                        {InfoRow("AudioManager is created."), WarningRow("Audio device is NOT created.")}));
 }

@@ -3,6 +3,8 @@
 #include "Core/CHtmlLog.h"
 #include "Core/IScriptConsole.h"
 #include "Core/ScriptBindingQueue.h"
+#include "Core/ScriptManagerAccessor.h"
+#include "hgeVector.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,11 @@ void PushName(std::vector<std::string>& list, const std::string& name)
 bool RegisterTestClasses()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    // The game binds its vector class later; this test binds its own.
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(hgeVector))))
+        luabind::module(L)[luabind::class_<hgeVector>("TestVector")
+                               .def_readwrite("x", &hgeVector::x)
+                               .def_readwrite("y", &hgeVector::y)];
     luabind::module(L)[luabind::class_<TestThing, TestThingWrapper>("TestThing")
                            .def(luabind::constructor<>())
                            .def("Describe", &TestThing::Describe, &TestThingWrapper::DefaultDescribe)
@@ -201,6 +208,11 @@ TEST_F(ScriptManagerTest, UserdataIsAlignedForTheBindingLibrary)
     }
 }
 
+TEST_F(ScriptManagerTest, TheAccessorReachesTheOneManager)
+{
+    EXPECT_EQ(&Corvane::CScriptManagerAccessor().Get(), &scripts);
+}
+
 TEST_F(ScriptManagerTest, ChunkResultsAreDropped)
 {
     scripts.RunString("return 1, 2");
@@ -276,6 +288,18 @@ TEST_F(ScriptManagerTest, TheScriptFillsAVectorPassedByReference)
     EXPECT_TRUE(console.lines.empty());
 }
 
+TEST_F(ScriptManagerTest, VectorValuesReachTheScriptAsCopies)
+{
+    scripts.RunString("Fixture = {} function Fixture:OnMouseMove(from, to) self.kept = to "
+                      "return from.x .. ',' .. from.y .. '>' .. to.x .. ',' .. to.y end");
+    luabind::object object = luabind::globals(L)["Fixture"];
+    hgeVector to(3, 4);
+    EXPECT_EQ(scripts.CallMethod<std::string>(object, "OnMouseMove", hgeVector(1, 2), to), "1,2>3,4");
+    to.x = 99;
+    EXPECT_FLOAT_EQ(luabind::object_cast<float>(object["kept"]["x"]), 3.0f);
+    EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+}
+
 TEST_F(ScriptManagerTest, PointerResultsAreNullUnlessTheScriptGivesAnObject)
 {
     struct Case
@@ -321,6 +345,21 @@ TEST_F(ScriptManagerTest, ALuaClassOverridesAMethodOfABoundClass)
     EXPECT_EQ(scripts.CallMethod<std::string>(luabind::object(L, &plain), "Describe"), "plain");
     EXPECT_TRUE(console.lines.empty()) << console.lines[0];
     scripts.RunString("FixtureThing = nil collectgarbage()");
+}
+
+TEST_F(ScriptManagerTest, AnObjectOfAnUnboundClassIsLoggedNotPassed)
+{
+    struct Unbound
+    {
+        int n = 0;
+    } unbound;
+    scripts.SetGlobal("Fixture", &unbound);
+    EXPECT_EQ(luabind::type(luabind::globals(L)["Fixture"]), LUA_TNIL);
+    scripts.RunString("function Fixture(x) error('must not run') end");
+    scripts.CallFunction("Fixture", &unbound);
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_NE(LogText().find("Script call 'Fixture' failed: Trying to use unregistered class"),
+              std::string::npos);
 }
 
 TEST_F(ScriptManagerTest, SetGlobalPublishesAValue)

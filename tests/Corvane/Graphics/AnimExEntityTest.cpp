@@ -3,6 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "hgeAnimation.h"
 #include "support/FakeHge.h"
+#include "support/ScriptEntityBase.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,27 @@ TEST_F(AnimExEntityTest, ScriptFormsReachTheAnimation)
     e->SetPosZ(0.25f);
     EXPECT_EQ(e->GetZ(), 0.25f);
     EXPECT_TRUE(manager.IsResortNeeded());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AnimExEntityTest, ScriptClass)
+{
+    ASSERT_TRUE(
+        testing_support::EnsureScriptClassOverEntity<CAnimExEntity>(&Corvane::RegisterAnimEntityScript));
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.RunString("function AnimEntityProbe()\n"
+                      "  local e = AnimEntity()\n"
+                      "  e:SetAnimRef('nothing by this name')\n"
+                      "  e:Play()\n"
+                      "  e:SetXY(3, 4)\n"
+                      "  e:SetColor('0x0000FFFF')\n"
+                      "  return tostring(e:GetAnimation()) .. ' ' .. e:GetX() .. ' ' .. e:GetY()\n"
+                      "end\n");
+    EXPECT_EQ(scripts.CallFunction<std::string>("AnimEntityProbe"), "nil 3 4");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Corvane/Graphics/Animation.h"
 
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
@@ -109,6 +110,35 @@ TEST_F(AnimationTest, ColourTexts)
     EXPECT_EQ(GetSpriteVertexColor(&sprite, -1), 0u);
     SetSpriteColor(nullptr, "0x1");
     EXPECT_EQ(GetSpriteColorStr(nullptr), "0x00000000");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AnimationTest, ScriptClassesAndFunctions)
+{
+    CScriptManager& scripts = CScriptManager::GetInstance();
+    scripts.RunString(
+        "function AnimationProbe(path)\n"
+        "  local a = CreateAnimationByTextureName(path)\n"
+        "  a:SetColor('0xFF00FF00')\n"
+        "  a:SetFrames(3)\n"
+        "  a:SetFrame(4)\n"
+        "  local b = CloneAnimation(a)\n"
+        "  ProbeA, ProbeB = a, b\n"
+        "  return a:GetColorStr() .. ' ' .. a:GetColor(2) .. ' ' .. a:GetColor(9) .. ' ' ..\n"
+        "         a:GetWidth() .. ' ' .. a:GetHotX() .. ' ' .. a:GetFrame() .. ' ' .. b:GetFrames()\n"
+        "end\n");
+    EXPECT_EQ(scripts.CallFunction<std::string>("AnimationProbe", folder.Path() + "/pic.png"),
+              "0xFF00FF00 4278255360 0 100 50 1 1");
+    // Scripts do not own what these functions make; whoever takes them over deletes them.
+    lua_State* L = scripts.GetLuaState();
+    delete luabind::object_cast<CAnimation*>(luabind::globals(L)["ProbeA"]);
+    delete luabind::object_cast<CAnimation*>(luabind::globals(L)["ProbeB"]);
+    scripts.RunString("ProbeA, ProbeB = nil, nil");
+    EXPECT_EQ(cache.GetCachedCount(), 0u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Corvane/Graphics/RenderClipper.h"
 
+#include "Corvane/Core/ScriptManager.h"
 #include "support/FakeHge.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,26 @@ TEST_F(RenderClipperTest, RectanglesOutsideTheIntegerRangeAreSkipped)
         EXPECT_EQ(clipper.BeginClip(), c.applied) << c.x << " " << c.y << " " << c.w << " " << c.h;
         EXPECT_EQ(hge.clips.size(), c.applied ? 1u : 0u);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(RenderClipperTest, ScriptClass)
+{
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.RunString("function ClipperProbe(c, other)\n"
+                      "  c:SetClippingRect(1, 2, 3, 4)\n"
+                      "  other:AssignClippingRect(c)\n"
+                      "  c:ResetClippingRect()\n"
+                      "end\n");
+    CRenderClipper clipper, other;
+    scripts.CallFunction("ClipperProbe", &clipper, &other);
+    EXPECT_FALSE(clipper.IsClippingEnabled());
+    EXPECT_TRUE(other.IsClippingEnabled());
+    EXPECT_EQ(other.GetClippingRect().y2, 6.0f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "hgeSprite.h"
 #include "support/FakeHge.h"
+#include "support/ScriptEntityBase.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,33 @@ TEST_F(SpriteExEntityTest, CreateHandsTheEntityToTheManager)
     ASSERT_EQ(manager.GetPendingEntities().size(), 1u);
     EXPECT_EQ(manager.GetPendingEntities()[0], e);
     EXPECT_FALSE(e->IsActive());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SpriteExEntityTest, ScriptClass)
+{
+    ASSERT_TRUE(
+        testing_support::EnsureScriptClassOverEntity<CSpriteExEntity>(&Corvane::RegisterSpriteScript));
+    OrvexFramework::CEntityManager manager;
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.RunString("function SpriteProbe()\n"
+                      "  local s = CreateSpriteEntity()\n"
+                      "  s:SetSprite('')\n"
+                      "  s:SetColor(255)\n"
+                      "  s:SetColor('0x01020304')\n"
+                      "  s:SetHotSpot(0.5, 0.5)\n"
+                      "  return s\n"
+                      "end\n");
+    auto* s = scripts.CallFunction<CSpriteExEntity*>("SpriteProbe");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetEntityColor(), 255u);
+    EXPECT_EQ(s->GetDrawColor(), 0x01020304u);
+    EXPECT_EQ(s->GetSprite()->GetColor(1), 0x01020304u);
+    EXPECT_EQ(manager.GetPendingEntities().size(), 1u);
 }
 
 } // namespace

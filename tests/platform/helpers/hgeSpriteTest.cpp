@@ -1,6 +1,8 @@
 #include "hgeSprite.h"
 
+#include "gfx/ImageEncoder.h"
 #include "support/FakeHgeTest.h"
+#include "support/TempFolder.h"
 
 #include <cmath>
 #include <cstring>
@@ -225,4 +227,109 @@ TEST_F(hgeSpriteTest, CopiesAndTextureChanges)
     s.Render(0, 0);
     EXPECT_EQ(fake.quads.back().tex, 0u);
     EXPECT_FLOAT_EQ(fake.quads.back().v[0].tx, 16);
+}
+
+namespace
+{
+
+// Sprites over pictures loaded from files, drawn by the real renderer and read back.
+class hgeSpriteDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_SCREENWIDTH, 64);
+        hge->System_SetState(HGE_SCREENHEIGHT, 48);
+        hge->System_SetState(HGE_WINDOWED, true);
+        hge->System_SetState(HGE_TEXTUREFILTER, false);
+        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(0xFF000000);
+    }
+    void TearDown() override
+    {
+        hge->Gfx_EndScene();
+        hge->System_Shutdown();
+        hge->Release();
+    }
+    DWORD Pixel(int x, int y)
+    {
+        DWORD p = 0;
+        EXPECT_TRUE(hge->Gfx_ReadPixels(x, y, 1, 1, &p));
+        return p & 0xFFFFFF;
+    }
+
+    HGE* hge = nullptr;
+    testing_support::TempFolder folder;
+};
+
+std::string DxtRedBlue8x4()
+{
+    std::string s = "DDS ";
+    const auto put = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    put(124);
+    put(0x1007);
+    put(4); // height
+    put(8); // width
+    for (int i = 0; i < 14; ++i)
+        put(0);
+    put(32);
+    put(0x4);
+    s += "DXT1";
+    for (int i = 0; i < 5; ++i)
+        put(0);
+    put(0x1000);
+    for (int i = 0; i < 4; ++i)
+        put(0);
+    put(0xF800F800); // red block
+    put(0);
+    put(0x001F001F); // blue block
+    put(0);
+    return s;
+}
+
+} // namespace
+
+TEST_F(hgeSpriteDrawTest, DdsAndNonPowerOfTwoPicturesDrawWherePlaced)
+{
+    platform::gfx::DecodedImage picture; // 6 x 3: red on the left half, blue on the right
+    picture.width = 6;
+    picture.height = 3;
+    for (int i = 0; i < 18; ++i)
+        picture.argb.push_back(i % 6 < 3 ? 0xFFFF0000 : 0xFF0000FF);
+    std::string png, error;
+    ASSERT_TRUE(platform::gfx::EncodeImage(picture, platform::gfx::ImageFileType::Png, png, error)) << error;
+    const HTEXTURE pngTex = hge->Texture_Load(folder.Write("half.png", png).c_str());
+    const HTEXTURE ddsTex = hge->Texture_Load(folder.Write("half.dds", DxtRedBlue8x4()).c_str());
+    ASSERT_NE(pngTex, 0u);
+    ASSERT_NE(ddsTex, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(pngTex, true), 6);
+    EXPECT_EQ(hge->Texture_GetWidth(pngTex), 8);
+
+    hgeSprite png4x(pngTex, 0, 0, 6, 3);
+    png4x.RenderStretch(0, 0, 24, 12);
+    hgeSprite flipped(png4x);
+    flipped.SetFlip(true, false);
+    flipped.RenderStretch(0, 12, 24, 24);
+    hgeSprite dds(ddsTex, 0, 0, 8, 4);
+    dds.SetHotSpot(4, 2);
+    dds.RenderEx(48, 36, 0, 2); // 16 x 8 around (48, 36)
+
+    struct Probe
+    {
+        int x, y;
+        DWORD rgb;
+    };
+    const Probe probes[] = {
+        {2, 6, 0xFF0000},   {21, 6, 0x0000FF},  {30, 6, 0x000000},  // the PNG, four times its size
+        {2, 18, 0x0000FF},  {21, 18, 0xFF0000},                     // mirrored
+        {42, 34, 0xFF0000}, {54, 38, 0x0000FF}, {48, 30, 0x000000}, // the DDS, twice its size
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(Pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
 }
