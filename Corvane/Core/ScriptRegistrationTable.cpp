@@ -6,6 +6,7 @@
 #include "Corvane/Core/Timer/Timer.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
@@ -54,6 +55,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},

@@ -347,6 +347,21 @@ TEST_F(ScriptManagerTest, ALuaClassOverridesAMethodOfABoundClass)
     scripts.RunString("FixtureThing = nil collectgarbage()");
 }
 
+TEST_F(ScriptManagerTest, AnObjectOfAnUnboundClassIsLoggedNotPassed)
+{
+    struct Unbound
+    {
+        int n = 0;
+    } unbound;
+    scripts.SetGlobal("Fixture", &unbound);
+    EXPECT_EQ(luabind::type(luabind::globals(L)["Fixture"]), LUA_TNIL);
+    scripts.RunString("function Fixture(x) error('must not run') end");
+    scripts.CallFunction("Fixture", &unbound);
+    EXPECT_TRUE(console.lines.empty());
+    EXPECT_NE(LogText().find("Script call 'Fixture' failed: Trying to use unregistered class"),
+              std::string::npos);
+}
+
 TEST_F(ScriptManagerTest, SetGlobalPublishesAValue)
 {
     scripts.SetGlobal("Fixture", 12);
