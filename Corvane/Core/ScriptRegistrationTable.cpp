@@ -4,6 +4,7 @@
 #include "Corvane/Audio/CSoundEntity.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/GUIControl.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
@@ -12,6 +13,9 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/MouseHolder.h"
+#include "Corvane/Screens/ScreenController.h"
+#include "Corvane/Screens/ScreenEx.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -52,7 +56,12 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
+        {8, "CMouseHolder", RegisterMouseHolderScript},
         {13, "AnimEntity", RegisterAnimEntityScript},
+        {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {21, "ScreenEntity", RegisterScreenEntityScript},
+        {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
