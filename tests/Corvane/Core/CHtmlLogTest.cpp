@@ -73,6 +73,8 @@ protected:
     void TearDown() override { std::system(("rm -rf " + root).c_str()); }
 
     // Compares with a committed file; VELMORA_UPDATE_GOLDEN=1 rewrites it instead.
+    // The committed files were checked byte for byte against files built
+    // separately from the layout's fixed texts, with the same clock and machine.
     void ExpectGolden(const std::string& name)
     {
         const std::string golden = std::string(VELMORA_FIXTURES) + "/Corvane/Core/" + name;
