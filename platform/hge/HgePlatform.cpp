@@ -342,6 +342,7 @@ bool HgePlatform::System_Start()
 
     ++loopDepth_;
     active_ = true;
+    ApplyCursor();
 
     for (;;)
     {
@@ -403,7 +404,10 @@ bool HgePlatform::System_Start()
 
     input_.ClearFrame();
     if (--loopDepth_ == 0)
+    {
         active_ = false;
+        ApplyCursor();
+    }
     return true;
 }
 

@@ -398,4 +398,27 @@ TEST_F(GlRendererTest, TextureClampStateChoosesClampOrWrap)
     hge->Texture_Free(tex);
 }
 
+TEST_F(GlRendererTest, DepthBufferHidesFartherQuadsThatWroteNoDepth)
+{
+    hge->System_SetState(HGE_ZBUFFER, true);
+    hge->Gfx_Clear(0xFF000000); // also clears the depth
+    auto quadAt = [&](float z, DWORD color, int blend)
+    {
+        hgeQuad q = Quad(8, 8, 16, 16, color, blend);
+        for (auto& v : q.v)
+            v.z = z;
+        hge->Gfx_RenderQuad(&q);
+    };
+    quadAt(0.2f, 0xFFFF0000, BLEND_DEFAULT_Z);
+    quadAt(0.8f, 0xFF00FF00, BLEND_DEFAULT_Z); // behind: hidden
+    ExpectColor(16, 16, 255, 0, 0);
+    quadAt(0.1f, 0xFF0000FF, BLEND_DEFAULT); // in front, writes no depth
+    ExpectColor(16, 16, 0, 0, 255);
+    quadAt(0.15f, 0xFFFFFFFF, BLEND_DEFAULT_Z); // still in front of the red one's depth
+    ExpectColor(16, 16, 255, 255, 255);
+    hge->System_SetState(HGE_ZBUFFER, false);
+    quadAt(0.9f, 0xFF00FF00, BLEND_DEFAULT); // no depth test any more
+    ExpectColor(16, 16, 0, 255, 0);
+}
+
 } // namespace

@@ -82,3 +82,32 @@ TEST(SdlEventSourceTest, EventsPushedIntoSdlReachTheFrame)
     g_hge->System_Shutdown();
     g_hge->Release();
 }
+
+namespace
+{
+int g_closeFrames = 0;
+bool CloseFrame()
+{
+    if (++g_closeFrames == 1)
+    {
+        EXPECT_TRUE(SdlEventSource::PushCloseForTesting());
+    }
+    return g_closeFrames == 50;
+}
+} // namespace
+
+TEST(SdlEventSourceTest, ClosingTheWindowEndsTheLoop)
+{
+    HGE* hge = hgeCreate(HGE_VERSION);
+    hge->System_SetState(HGE_SCREENWIDTH, 200);
+    hge->System_SetState(HGE_SCREENHEIGHT, 150);
+    hge->System_SetState(HGE_WINDOWED, true);
+    hge->System_SetState(HGE_FRAMEFUNC, CloseFrame);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    ASSERT_TRUE(hge->System_Start());
+    EXPECT_EQ(g_closeFrames, 1);
+    EXPECT_TRUE(hge->System_Start()); // a closed window ends every later loop at once
+    EXPECT_EQ(g_closeFrames, 1);
+    hge->System_Shutdown();
+    hge->Release();
+}
