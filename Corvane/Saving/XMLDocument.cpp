@@ -68,7 +68,7 @@ void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target)
 
 std::string XMLDocument::Escape(const std::string& text)
 {
-    if (text.find_first_of("&<>\"") == std::string::npos)
+    if (text.find_first_of("&<>\"\r") == std::string::npos)
         return text;
     std::string out;
     out.reserve(text.size() + 16);
@@ -87,6 +87,10 @@ std::string XMLDocument::Escape(const std::string& text)
             break;
         case '"':
             out += "&quot;";
+            break;
+        case '\r':
+            // A bare carriage return would read back as a line feed.
+            out += "&#13;";
             break;
         default:
             out += c;

@@ -2,7 +2,8 @@
 // TinyXML; writing prints our own text, which is also what the save-file
 // checksums are taken over, so the printer's output is fixed to the byte:
 // four blanks per level, empty elements self-closed, no declaration, no
-// final line feed. `&`, `<`, `>` and `"` are printed as entities.
+// final line feed. `&`, `<`, `>` and `"` are printed as entities, and a
+// carriage return as "&#13;" (read back as it was, not as a line feed).
 #pragma once
 
 #include <memory>

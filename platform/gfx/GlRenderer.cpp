@@ -1,5 +1,7 @@
 #include "gfx/GlRenderer.h"
 
+#include "gfx/GlApi.h"
+
 #include "os/SystemInfo.h"
 
 #include <algorithm>
@@ -78,7 +80,7 @@ const char* ErrorName(GLenum e)
 
 } // namespace
 
-GlRenderer::GlRenderer(TextureStore& textures) : textures_(textures) {}
+GlRenderer::GlRenderer(TextureStore& textures) : textures_(textures), gl_(std::make_unique<GlApi>()) {}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -86,17 +88,17 @@ bool GlRenderer::BuildProgram(std::string& error)
 {
     auto compile = [&](GLenum type, const char* source) -> GLuint
     {
-        const GLuint shader = gl_.CreateShader(type);
-        gl_.ShaderSource(shader, 1, &source, nullptr);
-        gl_.CompileShader(shader);
+        const GLuint shader = gl_->CreateShader(type);
+        gl_->ShaderSource(shader, 1, &source, nullptr);
+        gl_->CompileShader(shader);
         GLint ok = 0;
-        gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
         if (!ok)
         {
             char log[1024] = {};
-            gl_.GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+            gl_->GetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
             error = std::string("Shader compile failed: ") + log;
-            gl_.DeleteShader(shader);
+            gl_->DeleteShader(shader);
             return 0;
         }
         return shader;
@@ -107,35 +109,35 @@ bool GlRenderer::BuildProgram(std::string& error)
     const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
     if (!fs)
     {
-        gl_.DeleteShader(vs);
+        gl_->DeleteShader(vs);
         return false;
     }
-    program_ = gl_.CreateProgram();
-    gl_.AttachShader(program_, vs);
-    gl_.AttachShader(program_, fs);
-    gl_.LinkProgram(program_);
-    gl_.DeleteShader(vs);
-    gl_.DeleteShader(fs);
+    program_ = gl_->CreateProgram();
+    gl_->AttachShader(program_, vs);
+    gl_->AttachShader(program_, fs);
+    gl_->LinkProgram(program_);
+    gl_->DeleteShader(vs);
+    gl_->DeleteShader(fs);
     GLint ok = 0;
-    gl_.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    gl_->GetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok)
     {
         char log[1024] = {};
-        gl_.GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+        gl_->GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
         error = std::string("Shader link failed: ") + log;
         return false;
     }
-    uView_ = gl_.GetUniformLocation(program_, "uView");
-    uScreen_ = gl_.GetUniformLocation(program_, "uScreen");
-    uMode_ = gl_.GetUniformLocation(program_, "uMode");
-    uTex_ = gl_.GetUniformLocation(program_, "uTex");
+    uView_ = gl_->GetUniformLocation(program_, "uView");
+    uScreen_ = gl_->GetUniformLocation(program_, "uScreen");
+    uMode_ = gl_->GetUniformLocation(program_, "uMode");
+    uTex_ = gl_->GetUniformLocation(program_, "uTex");
     return true;
 }
 
 bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
 {
     const char* missing = nullptr;
-    if (!gl_.Load(missing))
+    if (!gl_->Load(missing))
     {
         error = std::string("OpenGL function missing: ") + missing;
         return false;
@@ -146,14 +148,14 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
 
     auto text = [&](GLenum name)
     {
-        const GLubyte* s = gl_.GetString(name);
+        const GLubyte* s = gl_->GetString(name);
         return std::string(s ? reinterpret_cast<const char*>(s) : "");
     };
     renderer_ = text(GL_RENDERER);
     vendor_ = text(GL_VENDOR);
     version_ = text(GL_VERSION);
     textureUnits_ = 0;
-    gl_.GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits_);
+    gl_->GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits_);
     // What the machine description of the logs reports as the video adapter.
     platform::os::SetGraphicsDescription(renderer_ + ", GL Driver: " + vendor_ + ", Version: " + version_ +
                                          ", MaxSimultaneousTextures: " + std::to_string(textureUnits_));
@@ -162,24 +164,24 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
         return false;
 
     vertices_.assign(kMaxVertices, hgeVertex{});
-    gl_.GenVertexArrays(1, &vao_);
-    gl_.BindVertexArray(vao_);
-    gl_.GenBuffers(1, &vbo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
+    gl_->GenVertexArrays(1, &vao_);
+    gl_->BindVertexArray(vao_);
+    gl_->GenBuffers(1, &vbo_);
+    gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
     const GLsizei stride = sizeof(hgeVertex);
-    gl_.EnableVertexAttribArray(0);
-    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(hgeVertex, x)));
-    gl_.EnableVertexAttribArray(1);
-    gl_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                            reinterpret_cast<void*>(offsetof(hgeVertex, col)));
-    gl_.EnableVertexAttribArray(2);
-    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(hgeVertex, tx)));
-    gl_.EnableVertexAttribArray(3);
-    gl_.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(offsetof(hgeVertex, tx2)));
+    gl_->EnableVertexAttribArray(0);
+    gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(hgeVertex, x)));
+    gl_->EnableVertexAttribArray(1);
+    gl_->VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<void*>(offsetof(hgeVertex, col)));
+    gl_->EnableVertexAttribArray(2);
+    gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(hgeVertex, tx)));
+    gl_->EnableVertexAttribArray(3);
+    gl_->VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(hgeVertex, tx2)));
 
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q)
@@ -193,49 +195,49 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
         i[4] = uint16_t(b + 3);
         i[5] = b;
     }
-    gl_.GenBuffers(1, &ibo_);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                   GL_STATIC_DRAW);
+    gl_->GenBuffers(1, &ibo_);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                    GL_STATIC_DRAW);
 
     // The screen picture.
-    gl_.GenTextures(1, &colorTex_);
-    gl_.BindTexture(GL_TEXTURE_2D, colorTex_);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                   nullptr);
-    gl_.GenRenderbuffers(1, &depthRb_);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    gl_.GenFramebuffers(1, &fbo_);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    gl_->GenTextures(1, &colorTex_);
+    gl_->BindTexture(GL_TEXTURE_2D, colorTex_);
+    gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    nullptr);
+    gl_->GenRenderbuffers(1, &depthRb_);
+    gl_->BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    gl_->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    gl_->GenFramebuffers(1, &fbo_);
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+    gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         error = "Can't create the screen framebuffer";
         return false;
     }
 
-    gl_.GenSamplers(1, &sampler_);
+    gl_->GenSamplers(1, &sampler_);
     ApplySampler();
-    gl_.BindSampler(0, sampler_);
-    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_->BindSampler(0, sampler_);
+    gl_->ActiveTexture(GL_TEXTURE0);
 
-    gl_.UseProgram(program_);
-    gl_.Uniform1i(uTex_, 0);
-    gl_.Uniform2f(uScreen_, float(width_), float(height_));
+    gl_->UseProgram(program_);
+    gl_->Uniform1i(uTex_, 0);
+    gl_->Uniform2f(uScreen_, float(width_), float(height_));
     ApplyView();
 
-    gl_.Enable(GL_BLEND);
-    gl_.DepthFunc(GL_LEQUAL);
-    gl_.Disable(GL_DEPTH_TEST);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.Viewport(0, 0, width_, height_);
-    gl_.ClearColor(0, 0, 0, 1);
-    gl_.ClearDepth(1.0);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_->Enable(GL_BLEND);
+    gl_->DepthFunc(GL_LEQUAL);
+    gl_->Disable(GL_DEPTH_TEST);
+    gl_->Disable(GL_CULL_FACE);
+    gl_->Viewport(0, 0, width_, height_);
+    gl_->ClearColor(0, 0, 0, 1);
+    gl_->ClearDepth(1.0);
+    gl_->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     appliedBlend_ = -1;
     ready_ = true;
     CheckErrors("Init");
@@ -251,16 +253,16 @@ void GlRenderer::Shutdown()
     std::vector<unsigned> names;
     textures_.Clear(names);
     if (!names.empty())
-        gl_.DeleteTextures(GLsizei(names.size()), names.data());
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl_.DeleteFramebuffers(1, &fbo_);
-    gl_.DeleteRenderbuffers(1, &depthRb_);
-    gl_.DeleteTextures(1, &colorTex_);
-    gl_.DeleteSamplers(1, &sampler_);
-    gl_.DeleteBuffers(1, &vbo_);
-    gl_.DeleteBuffers(1, &ibo_);
-    gl_.DeleteVertexArrays(1, &vao_);
-    gl_.DeleteProgram(program_);
+        gl_->DeleteTextures(GLsizei(names.size()), names.data());
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_->DeleteFramebuffers(1, &fbo_);
+    gl_->DeleteRenderbuffers(1, &depthRb_);
+    gl_->DeleteTextures(1, &colorTex_);
+    gl_->DeleteSamplers(1, &sampler_);
+    gl_->DeleteBuffers(1, &vbo_);
+    gl_->DeleteBuffers(1, &ibo_);
+    gl_->DeleteVertexArrays(1, &vao_);
+    gl_->DeleteProgram(program_);
     program_ = vao_ = vbo_ = ibo_ = fbo_ = colorTex_ = depthRb_ = sampler_ = 0;
     ready_ = false;
 }
@@ -268,7 +270,7 @@ void GlRenderer::Shutdown()
 void GlRenderer::CheckErrors(const char* where)
 {
     GLenum e;
-    while ((e = gl_.GetError()) != GL_NO_ERROR)
+    while ((e = gl_->GetError()) != GL_NO_ERROR)
     {
         std::fprintf(stderr, "OpenGL error %s (0x%04X) in %s\n", ErrorName(e), unsigned(e), where);
         if (fatalErrors_)
@@ -281,11 +283,11 @@ void GlRenderer::BeginFrame()
     if (!ready_)
         return;
     DeleteQueuedTextures();
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_.Viewport(0, 0, width_, height_);
-    gl_.UseProgram(program_);
-    gl_.BindVertexArray(vao_);
-    gl_.BindSampler(0, sampler_);
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_->Viewport(0, 0, width_, height_);
+    gl_->UseProgram(program_);
+    gl_->BindVertexArray(vao_);
+    gl_->BindSampler(0, sampler_);
     SetClipping(0, 0, 0, 0);
     SetTransform(0, 0, 0, 0, 0, 0, 0);
     used_ = 0;
@@ -295,10 +297,10 @@ void GlRenderer::BeginFrame()
 
 void GlRenderer::ApplySampler()
 {
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, linearFilter_ ? GL_LINEAR : GL_NEAREST);
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, linearFilter_ ? GL_LINEAR : GL_NEAREST);
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, clamp_ ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    gl_.SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, clamp_ ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    gl_->SamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, linearFilter_ ? GL_LINEAR : GL_NEAREST);
+    gl_->SamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, linearFilter_ ? GL_LINEAR : GL_NEAREST);
+    gl_->SamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, clamp_ ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+    gl_->SamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, clamp_ ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
 void GlRenderer::SetTextureFilter(bool linear)
@@ -331,9 +333,9 @@ void GlRenderer::SetZBuffer(bool on)
     if (!ready_)
         return;
     if (on)
-        gl_.Enable(GL_DEPTH_TEST);
+        gl_->Enable(GL_DEPTH_TEST);
     else
-        gl_.Disable(GL_DEPTH_TEST);
+        gl_->Disable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::ApplyBlend(int blend)
@@ -344,18 +346,18 @@ void GlRenderer::ApplyBlend(int blend)
     if (changed & BLEND_ALPHABLEND)
     {
         if (blend & BLEND_ALPHABLEND)
-            gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl_->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else
-            gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+            gl_->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
     }
     if (changed & BLEND_ZWRITE)
-        gl_.DepthMask((blend & BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
+        gl_->DepthMask((blend & BLEND_ZWRITE) ? GL_TRUE : GL_FALSE);
     appliedBlend_ = blend;
 }
 
 void GlRenderer::ApplyView()
 {
-    gl_.UniformMatrix3fv(uView_, 1, GL_FALSE, view_);
+    gl_->UniformMatrix3fv(uView_, 1, GL_FALSE, view_);
 }
 
 unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
@@ -368,21 +370,21 @@ unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
         return 0;
     if (!r->glName)
     {
-        gl_.GenTextures(1, &r->glName);
-        gl_.BindTexture(GL_TEXTURE_2D, r->glName);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r->texWidth, r->texHeight, 0, GL_BGRA,
-                       GL_UNSIGNED_INT_8_8_8_8_REV, r->pixels.data());
+        gl_->GenTextures(1, &r->glName);
+        gl_->BindTexture(GL_TEXTURE_2D, r->glName);
+        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r->texWidth, r->texHeight, 0, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, r->pixels.data());
         r->dirty = false;
     }
     else if (r->dirty)
     {
-        gl_.BindTexture(GL_TEXTURE_2D, r->glName);
-        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->texWidth, r->texHeight, GL_BGRA,
-                          GL_UNSIGNED_INT_8_8_8_8_REV, r->pixels.data());
+        gl_->BindTexture(GL_TEXTURE_2D, r->glName);
+        gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->texWidth, r->texHeight, GL_BGRA,
+                           GL_UNSIGNED_INT_8_8_8_8_REV, r->pixels.data());
         r->dirty = false;
     }
     return r->glName;
@@ -411,26 +413,26 @@ void GlRenderer::Flush()
     int mode = 0;
     if (batchGlName_)
     {
-        gl_.BindTexture(GL_TEXTURE_2D, batchGlName_);
+        gl_->BindTexture(GL_TEXTURE_2D, batchGlName_);
         mode |= 1;
     }
     if (batchBlend_ & BLEND_COLORADD)
         mode |= 2;
-    gl_.Uniform1i(uMode_, mode);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_->Uniform1i(uMode_, mode);
+    gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
     const GLsizeiptr bytes = GLsizeiptr(sizeof(hgeVertex)) * used_;
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
+    gl_->BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
     switch (prim_)
     {
     case kQuads:
-        gl_.DrawElements(GL_TRIANGLES, used_ / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        gl_->DrawElements(GL_TRIANGLES, used_ / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
         break;
     case kTriples:
-        gl_.DrawArrays(GL_TRIANGLES, 0, used_);
+        gl_->DrawArrays(GL_TRIANGLES, 0, used_);
         break;
     case kLines:
-        gl_.DrawArrays(GL_LINES, 0, used_);
+        gl_->DrawArrays(GL_LINES, 0, used_);
         break;
     case kNone:
         break;
@@ -448,18 +450,18 @@ void GlRenderer::Present(int viewX, int viewY, int viewW, int viewH, int drawabl
         return;
     Flush();
     prim_ = kNone;
-    gl_.Disable(GL_SCISSOR_TEST);
-    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    gl_.Viewport(0, 0, drawableW, drawableH);
-    gl_.ClearColor(0, 0, 0, 1);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    gl_->Disable(GL_SCISSOR_TEST);
+    gl_->BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl_->Viewport(0, 0, drawableW, drawableH);
+    gl_->ClearColor(0, 0, 0, 1);
+    gl_->Clear(GL_COLOR_BUFFER_BIT);
     const int y0 = drawableH - viewY - viewH;
     const bool exact = viewW == width_ && viewH == height_;
-    gl_.BlitFramebuffer(0, 0, width_, height_, viewX, y0, viewX + viewW, y0 + viewH, GL_COLOR_BUFFER_BIT,
-                        exact ? GL_NEAREST : GL_LINEAR);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_.Viewport(0, 0, width_, height_);
+    gl_->BlitFramebuffer(0, 0, width_, height_, viewX, y0, viewX + viewW, y0 + viewH, GL_COLOR_BUFFER_BIT,
+                         exact ? GL_NEAREST : GL_LINEAR);
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl_->Viewport(0, 0, width_, height_);
     DeleteQueuedTextures();
     CheckErrors("Present");
 }
@@ -469,16 +471,16 @@ void GlRenderer::Clear(DWORD color)
     if (!ready_)
         return;
     Flush();
-    gl_.ClearColor(float(GETR(color)) / 255.0f, float(GETG(color)) / 255.0f, float(GETB(color)) / 255.0f,
-                   float(GETA(color)) / 255.0f);
+    gl_->ClearColor(float(GETR(color)) / 255.0f, float(GETG(color)) / 255.0f, float(GETB(color)) / 255.0f,
+                    float(GETA(color)) / 255.0f);
     GLbitfield bits = GL_COLOR_BUFFER_BIT;
     if (zbuffer_)
     {
-        gl_.DepthMask(GL_TRUE);
+        gl_->DepthMask(GL_TRUE);
         bits |= GL_DEPTH_BUFFER_BIT;
         appliedBlend_ = -1;
     }
-    gl_.Clear(bits);
+    gl_->Clear(bits);
 }
 
 void GlRenderer::RenderQuad(const hgeQuad& quad)
@@ -515,7 +517,7 @@ void GlRenderer::SetClipping(int x, int y, int w, int h)
     Flush();
     if (x == 0 && y == 0 && w == 0 && h == 0)
     {
-        gl_.Disable(GL_SCISSOR_TEST);
+        gl_->Disable(GL_SCISSOR_TEST);
         return;
     }
     // Keep the rectangle on the screen.
@@ -533,8 +535,8 @@ void GlRenderer::SetClipping(int x, int y, int w, int h)
     y = std::min(y, height_);
     w = std::max(0, std::min(w, width_ - x));
     h = std::max(0, std::min(h, height_ - y));
-    gl_.Enable(GL_SCISSOR_TEST);
-    gl_.Scissor(x, height_ - y - h, w, h);
+    gl_->Enable(GL_SCISSOR_TEST);
+    gl_->Scissor(x, height_ - y - h, w, h);
 }
 
 void GlRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
@@ -567,9 +569,9 @@ bool GlRenderer::ReadPixels(int x, int y, int w, int h, DWORD* out)
         return false;
     Flush();
     readBuffer_.resize(size_t(w) * size_t(h));
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_.ReadPixels(x, height_ - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBuffer_.data());
+    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl_->PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl_->ReadPixels(x, height_ - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBuffer_.data());
     for (int row = 0; row < h; ++row)
     {
         const uint32_t* src = readBuffer_.data() + size_t(h - 1 - row) * size_t(w);
@@ -589,7 +591,7 @@ void GlRenderer::TextureFreed(HTEXTURE tex, unsigned glName)
         prim_ = kNone;
     }
     if (glName && ready_)
-        gl_.DeleteTextures(1, &glName);
+        gl_->DeleteTextures(1, &glName);
 }
 
 void GlRenderer::TextureWritten(HTEXTURE tex)
@@ -618,7 +620,7 @@ void GlRenderer::DeleteQueuedTextures()
         return;
     Flush();
     prim_ = kNone;
-    gl_.DeleteTextures(GLsizei(deletions_.size()), deletions_.data());
+    gl_->DeleteTextures(GLsizei(deletions_.size()), deletions_.data());
 }
 
 } // namespace platform::gfx

@@ -6,15 +6,17 @@
 // and blend mode is one draw call. Nothing is allocated per primitive.
 #pragma once
 
-#include "gfx/GlApi.h"
 #include "gfx/TextureStore.h"
 #include "hge.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::gfx
 {
+
+struct GlApi;
 
 class GlRenderer
 {
@@ -84,7 +86,7 @@ private:
     bool BuildProgram(std::string& error);
 
     TextureStore& textures_;
-    GlApi gl_;
+    std::unique_ptr<GlApi> gl_;
     bool ready_ = false;
     std::string renderer_, vendor_, version_;
     int textureUnits_ = 0;

@@ -194,10 +194,22 @@ bool HgePlatform::System_Initiate()
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    // The video system and the GL library stay loaded once started, until the process
+    // ends: unloading the GL driver in the middle of a run loses (leaks) the driver's own memory.
+    static bool videoLoaded = false;
+    if (!videoLoaded)
     {
-        PostError(std::string("Can't start the video system: ") + SDL_GetError());
-        return false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        {
+            PostError(std::string("Can't start the video system: ") + SDL_GetError());
+            return false;
+        }
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+        {
+            PostError(std::string("Can't load OpenGL: ") + SDL_GetError());
+            return false;
+        }
+        videoLoaded = true;
     }
     videoStarted_ = true;
     glThread_ = std::this_thread::get_id();
@@ -306,7 +318,6 @@ void HgePlatform::System_Shutdown()
     if (videoStarted_)
     {
         SDL_StopTextInput();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         videoStarted_ = false;
     }
     initiated_ = false;
@@ -331,10 +342,11 @@ bool HgePlatform::System_Start()
 
     ++loopDepth_;
     active_ = true;
+    ApplyCursor();
 
     for (;;)
     {
-        if (!hwndParent_ && !PumpEvents())
+        if (!PumpEvents())
             break;
 
         UpdateMouseOver();
@@ -375,8 +387,6 @@ bool HgePlatform::System_Start()
                 if (framePacing_)
                     extraFrameDelay_ = pacer_.Update(float(clock_->NowMs() - t0_), fixedDelta_);
 
-                if (hwndParent_)
-                    break;
                 input_.ClearFrame();
             }
             else if (fixedDelta_ && dt + 3.0 < double(fixedDelta_))
@@ -394,7 +404,10 @@ bool HgePlatform::System_Start()
 
     input_.ClearFrame();
     if (--loopDepth_ == 0)
+    {
         active_ = false;
+        ApplyCursor();
+    }
     return true;
 }
 

@@ -169,10 +169,8 @@ bool IniFile::Set(const std::string& section, const std::string& key, const std:
                 lines_[i] = k + "=" + value;
                 return Save();
             }
-            sectionEnd = i + 1;
+            sectionEnd = i + 1; // a new key goes after the last key of its section
         }
-        else if (!Trim(lines_[i]).empty())
-            sectionEnd = i + 1;
     }
     if (sectionEnd != std::string::npos)
         lines_.insert(lines_.begin() + long(sectionEnd), newLine);

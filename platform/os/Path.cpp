@@ -78,7 +78,17 @@ std::string ResolvePath(const std::string& name)
             }
         }
         if (!Exists(candidate))
-            return native; // no such file under any spelling: keep the name as given
+        {
+            // Nothing of this name under any spelling: the folders found so
+            // far keep their real spelling, the rest stays as given, so a file
+            // made under that name lands beside the files it belongs with.
+            std::string rest;
+            for (size_t j = i; j < parts.size(); ++j)
+                rest += (j > i ? "/" : "") + parts[j];
+            if (native.back() == '/')
+                rest += '/';
+            return resolved + rest;
+        }
         resolved = candidate;
         if (i + 1 < parts.size())
             resolved += '/';

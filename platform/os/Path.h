@@ -15,8 +15,9 @@ std::string ToNativeSeparators(const std::string& name);
 
 // The native form of `name`. When no file of exactly that name exists, each
 // component is looked up without regard to ASCII case, left to right; the
-// first match in sorted order wins. A name with no existing match comes back
-// in its native form, so it can still be created.
+// first match in sorted order wins. A name with no existing match keeps the
+// real spelling of the folders that do exist and the rest as given, so it can
+// still be created (beside the files of that folder, not in a new one).
 std::string ResolvePath(const std::string& name);
 
 bool FileExists(const std::string& name);      // a regular file, after ResolvePath

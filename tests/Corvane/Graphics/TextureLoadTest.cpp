@@ -1,12 +1,14 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
 #include "Corvane/Core/CHtmlLog.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Path.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using Corvane::FindTextureFile;
@@ -203,6 +205,55 @@ TEST(TextureLoadReportTest, MissingPictureIsReportedWithTheFolderListing)
     EXPECT_NE(html.find(report), std::string::npos) << html;
     EXPECT_NE(html.find("Folder contents :\n"), std::string::npos);
     EXPECT_NE(html.find("b.png"), std::string::npos);
+}
+
+} // namespace
+
+namespace
+{
+
+// The real decoder and texture records: a 100 x 60 colour JPEG with a half-size
+// alpha JPEG whose red channel runs from 0 at the left to 255 at the right.
+TEST(TextureLoadPlatformTest, JpegPairOnTheRealPlatform)
+{
+    TempFolder folder;
+    platform::gfx::DecodedImage colour, alpha;
+    colour.width = 100;
+    colour.height = 60;
+    colour.argb.assign(100 * 60, 0xFF3366CC);
+    alpha.width = 50;
+    alpha.height = 30;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x)
+            alpha.argb.push_back(0xFF000000u | (DWORD(x * 255 / 49) << 16));
+    std::string bytes, error;
+    ASSERT_TRUE(platform::gfx::EncodeImage(colour, platform::gfx::ImageFileType::Jpeg, bytes, error, 95));
+    folder.Write("pics/scene.rgb.jpg", bytes);
+    ASSERT_TRUE(platform::gfx::EncodeImage(alpha, platform::gfx::ImageFileType::Jpeg, bytes, error, 95));
+    folder.Write("pics/scene.alpha.jpg", bytes);
+
+    HGE* hge = hgeCreate(HGE_VERSION);
+    ASSERT_NE(hge, nullptr);
+    const HTEXTURE tex = TextureLoad(hge, folder.Path() + "/Pics/Scene.png"); // found by case and ending
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(tex, true), 100);
+    EXPECT_EQ(hge->Texture_GetHeight(tex, true), 60);
+    const int w = hge->Texture_GetWidth(tex, false);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(hge->Texture_GetHeight(tex, false), 64);
+    const DWORD* pixels = hge->Texture_Lock(tex, true, 0, 0, 0, 0);
+    ASSERT_NE(pixels, nullptr);
+    // The alpha texture is created 64 x 32 and sampled over the created 128 x 64:
+    // column c reads alpha column c / 2, whose red is about (c / 2) * 255 / 49.
+    for (int c : {0, 20, 60, 98})
+    {
+        const int expected = std::min(255, (c / 2) * 255 / 49);
+        EXPECT_NEAR(int(pixels[10 * w + c] >> 24), expected, 12) << "column " << c;
+        EXPECT_NEAR(int((pixels[10 * w + c] >> 16) & 0xFF), 0x33, 12); // colour bytes kept
+    }
+    hge->Texture_Unlock(tex);
+    hge->Texture_Free(tex);
+    hge->Release();
 }
 
 } // namespace

@@ -76,6 +76,8 @@ std::vector<PrintCase> PrintCases()
          "<V>1 &lt; 2 &amp; 3 &gt; &quot;x&quot;</V>"},
         {"blanks kept", E("V", {{"a", " two  blanks "}}, {}, "  two  blanks  "), "",
          "<V a=\" two  blanks \">  two  blanks  </V>"},
+        {"carriage return", E("V", {{"a", "x\ry"}}, {}, "one\r\ntwo\n"), "",
+         "<V a=\"x&#13;y\">one&#13;\ntwo\n</V>"},
         {"apostrophe and utf-8", E("V", {{"n", "Zo\xC3\xAB's"}}), "", "<V n=\"Zo\xC3\xAB's\"/>"},
     };
 }

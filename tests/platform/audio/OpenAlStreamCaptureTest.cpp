@@ -101,7 +101,7 @@ TEST_P(OpenAlStreamCaptureTest, VolumeZeroIsSilent)
     if (HasFatalFailure())
         return;
     const Levels levels = Loudest(samples, channels, rate);
-    EXPECT_LT(levels.low, 0.001);
+    EXPECT_LT(levels.low, 0.01); // the other tone leaks a little into this bin where it starts and ends
     EXPECT_GT(levels.high, 0.05);
 }
 

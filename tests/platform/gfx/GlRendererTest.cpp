@@ -1,11 +1,16 @@
 // The renderer through the platform interface: known quads drawn, pixels read back.
 #include "hge/HgePlatform.h"
+
+#include "gfx/ImageEncoder.h"
+#include "os/Path.h"
 #include "os/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 using platform::hge::HgePlatform;
@@ -14,6 +19,66 @@ namespace
 {
 
 constexpr int kW = 64, kH = 48;
+
+// A DDS file of 8 x 4 pixels in DXT1: the left block red, the right block blue.
+std::string DxtFile()
+{
+    std::string bytes = "DDS ";
+    auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes += char((v >> (8 * i)) & 0xFF);
+    };
+    u32(124); // header size
+    u32(0x1 | 0x2 | 0x4 | 0x1000 | 0x80000);
+    u32(4);  // height
+    u32(8);  // width
+    u32(16); // linear size
+    u32(0);  // depth
+    u32(0);  // mip maps
+    for (int i = 0; i < 11; ++i)
+        u32(0);
+    u32(32);  // pixel format size
+    u32(0x4); // four-character code
+    u32(uint32_t('D') | uint32_t('X') << 8 | uint32_t('T') << 16 | uint32_t('1') << 24);
+    for (int i = 0; i < 5; ++i)
+        u32(0);
+    u32(0x1000); // caps
+    for (int i = 0; i < 4; ++i)
+        u32(0);
+    auto block = [&](uint16_t color)
+    {
+        bytes += char(color & 0xFF);
+        bytes += char(color >> 8);
+        bytes += std::string(2, '\0'); // second colour black: four-colour mode
+        bytes += std::string(4, '\0'); // every texel the first colour
+    };
+    block(0xF800);
+    block(0x001F);
+    return bytes;
+}
+
+std::string TempDir()
+{
+    char tmpl[] = "/tmp/velmora-gl-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+// A 20 x 12 PNG: left half red, right half green, written with the platform's encoder.
+std::string WritePng(const std::string& dir)
+{
+    platform::gfx::DecodedImage image;
+    image.width = 20;
+    image.height = 12;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            image.argb.push_back(x < 10 ? 0xFFFF0000 : 0xFF00FF00);
+    std::string bytes, error;
+    EXPECT_TRUE(platform::gfx::EncodeImage(image, platform::gfx::ImageFileType::Png, bytes, error)) << error;
+    const std::string path = dir + "/picture.png";
+    EXPECT_TRUE(platform::os::WriteFileAtomic(path, bytes));
+    return path;
+}
 
 int Channel(DWORD c, int shift)
 {
@@ -222,6 +287,138 @@ TEST_F(GlRendererTest, OneDrawCallPerRunOfTextureAndBlend)
     EXPECT_EQ(hge->DrawCalls(), 12);
     hge->Texture_Free(a);
     hge->Texture_Free(b);
+}
+
+TEST_F(GlRendererTest, NonPowerOfTwoPictureKeepsBothSizesAndDraws)
+{
+    const std::string dir = TempDir();
+    const HTEXTURE tex = hge->Texture_Load(WritePng(dir).c_str());
+    ASSERT_NE(tex, 0u) << hge->System_GetErrorMessage();
+    EXPECT_EQ(hge->Texture_GetWidth(tex, true), 20);
+    EXPECT_EQ(hge->Texture_GetHeight(tex, true), 12);
+    EXPECT_EQ(hge->Texture_GetWidth(tex), 32);
+    EXPECT_EQ(hge->Texture_GetHeight(tex), 16);
+
+    hge->Gfx_Clear(0xFF000000);
+    const hgeQuad q = Quad(0, 0, 20, 12, 0xFFFFFFFF, BLEND_DEFAULT, tex, 0, 0, 20.0f / 32, 12.0f / 16);
+    hge->Gfx_RenderQuad(&q);
+    ExpectColor(5, 5, 255, 0, 0);
+    ExpectColor(15, 10, 0, 255, 0);
+    ExpectColor(25, 5, 0, 0, 0);
+    hge->Texture_Free(tex);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(GlRendererTest, DdsTextureFromFileAndFromMemory)
+{
+    const std::string bytes = DxtFile();
+    const std::string dir = TempDir();
+    ASSERT_TRUE(platform::os::WriteFileAtomic(dir + "/blocks.dds", bytes));
+    const HTEXTURE fromFile = hge->Texture_Load((dir + "/blocks.dds").c_str());
+    const HTEXTURE fromMemory = hge->Texture_Load(bytes.data(), DWORD(bytes.size()));
+    for (HTEXTURE tex : {fromFile, fromMemory})
+    {
+        ASSERT_NE(tex, 0u) << hge->System_GetErrorMessage();
+        EXPECT_EQ(hge->Texture_GetWidth(tex, true), 8);
+        EXPECT_EQ(hge->Texture_GetHeight(tex, true), 4);
+        hge->Gfx_Clear(0xFF000000);
+        const hgeQuad q = Quad(0, 0, 16, 8, 0xFFFFFFFF, BLEND_DEFAULT, tex);
+        hge->Gfx_RenderQuad(&q);
+        ExpectColor(3, 3, 255, 0, 0);
+        ExpectColor(12, 3, 0, 0, 255);
+        hge->Texture_Free(tex);
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(GlRendererTest, WriteLockIsUploadedAgainOnUnlock)
+{
+    const HTEXTURE tex = SolidTexture(4, 4, 0xFFFF0000);
+    const hgeQuad q = Quad(0, 0, 8, 8, 0xFFFFFFFF, BLEND_DEFAULT, tex);
+    hge->Gfx_RenderQuad(&q);
+    ExpectColor(4, 4, 255, 0, 0);
+
+    DWORD* p = hge->Texture_Lock(tex, false);
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 16; ++i)
+        p[i] = 0xFF0000FF;
+    hge->Texture_Unlock(tex);
+    hge->Gfx_RenderQuad(&q);
+    ExpectColor(4, 4, 0, 0, 255);
+
+    // A read-only lock changes nothing on the screen.
+    const DWORD* r = hge->Texture_Lock(tex, true, 1, 1, 2, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r[0], 0xFF0000FFu);
+    hge->Texture_Unlock(tex);
+    hge->Texture_Free(tex);
+}
+
+TEST_F(GlRendererTest, TexturesLoadAndFreeOnAWorkerThread)
+{
+    const std::string dir = TempDir();
+    const std::string path = WritePng(dir);
+    HTEXTURE tex = 0;
+    std::thread([&] { tex = hge->Texture_Load(path.c_str()); }).join();
+    ASSERT_NE(tex, 0u);
+    const hgeQuad q = Quad(0, 0, 20, 12, 0xFFFFFFFF, BLEND_DEFAULT, tex, 0, 0, 20.0f / 32, 12.0f / 16);
+    hge->Gfx_RenderQuad(&q); // uploaded here, on the thread that draws
+    ExpectColor(5, 5, 255, 0, 0);
+    std::thread([&] { hge->Texture_Free(tex); }).join();
+    EXPECT_EQ(hge->Texture_GetWidth(tex), 0);
+    // The GL texture goes at the next frame; nothing else notices.
+    hge->Gfx_EndScene();
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_RenderQuad(&q); // a freed handle draws untextured, never crashes
+    ExpectColor(5, 5, 255, 255, 255);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(GlRendererTest, TextureClampStateChoosesClampOrWrap)
+{
+    // Left half red, right half blue; the quad shows the texture twice across.
+    const HTEXTURE tex = hge->Texture_Create(4, 4);
+    DWORD* p = hge->Texture_Lock(tex, false);
+    for (int i = 0; i < 16; ++i)
+        p[i] = (i % 4) < 2 ? 0xFFFF0000 : 0xFF0000FF;
+    hge->Texture_Unlock(tex);
+    const hgeQuad q = Quad(0, 0, 16, 4, 0xFFFFFFFF, BLEND_DEFAULT, tex, 0, 0, 2, 1);
+    EXPECT_FALSE(hge->System_GetState(HGE_TEXTURECLAMP)); // wrapping at start
+    for (bool clamp : {false, true})
+    {
+        hge->System_SetState(HGE_TEXTURECLAMP, clamp);
+        EXPECT_EQ(hge->System_GetState(HGE_TEXTURECLAMP), clamp);
+        hge->Gfx_RenderQuad(&q);
+        if (clamp)
+            ExpectColor(10, 2, 0, 0, 255); // past the edge: the edge texel
+        else
+            ExpectColor(10, 2, 255, 0, 0); // the second copy's left half
+        ExpectColor(2, 2, 255, 0, 0);
+    }
+    hge->Texture_Free(tex);
+}
+
+TEST_F(GlRendererTest, DepthBufferHidesFartherQuadsThatWroteNoDepth)
+{
+    hge->System_SetState(HGE_ZBUFFER, true);
+    hge->Gfx_Clear(0xFF000000); // also clears the depth
+    auto quadAt = [&](float z, DWORD color, int blend)
+    {
+        hgeQuad q = Quad(8, 8, 16, 16, color, blend);
+        for (auto& v : q.v)
+            v.z = z;
+        hge->Gfx_RenderQuad(&q);
+    };
+    quadAt(0.2f, 0xFFFF0000, BLEND_DEFAULT_Z);
+    quadAt(0.8f, 0xFF00FF00, BLEND_DEFAULT_Z); // behind: hidden
+    ExpectColor(16, 16, 255, 0, 0);
+    quadAt(0.1f, 0xFF0000FF, BLEND_DEFAULT); // in front, writes no depth
+    ExpectColor(16, 16, 0, 0, 255);
+    quadAt(0.15f, 0xFFFFFFFF, BLEND_DEFAULT_Z); // still in front of the red one's depth
+    ExpectColor(16, 16, 255, 255, 255);
+    hge->System_SetState(HGE_ZBUFFER, false);
+    quadAt(0.9f, 0xFF00FF00, BLEND_DEFAULT); // no depth test any more
+    ExpectColor(16, 16, 0, 255, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "hge/HgePlatform.h"
 
+#include "os/Path.h"
 #include "support/FakeClock.h"
 #include "support/FakeEvents.h"
 
@@ -528,6 +529,143 @@ TEST_F(HgePlatformTest, FramePacingAddsNoDelayWhenOff)
     ASSERT_TRUE(hge->System_Start());
     for (size_t i = 1; i < deltas.size(); ++i)
         EXPECT_NEAR(deltas[i], 0.002f, 1e-6f);
+}
+
+TEST_F(HgePlatformTest, FramePacingDelaysAShortFrameToTheSmoothedFrameTime)
+{
+    clock.stepPerReading = 0.05; // the loop waits for the delay by reading the clock
+    for (bool pacing : {false, true})
+    {
+        hge->System_SetState(HGE_FRAMEPACING, pacing);
+        int frames = 0;
+        float afterShort = 0;
+        g_frame = [&]
+        {
+            ++frames;
+            if (frames == 152)
+            {
+                afterShort = hge->Timer_GetDelta();
+                return true;
+            }
+            clock.Advance(frames == 151 ? 0 : 40); // steady 40 ms frames, then a quick one
+            return false;
+        };
+        ASSERT_TRUE(hge->System_Start());
+        if (pacing)
+            EXPECT_GT(afterShort, 0.03f);
+        else
+            EXPECT_LT(afterShort, 0.005f);
+    }
+    hge->System_SetState(HGE_FRAMEPACING, false);
+}
+
+class HgeFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/velmora-hge-XXXXXX";
+        dir = mkdtemp(tmpl);
+        hge = hgeCreate(HGE_VERSION);
+    }
+    void TearDown() override
+    {
+        hge->Release();
+        std::system(("rm -rf " + dir).c_str());
+    }
+    std::string Read(const std::string& name)
+    {
+        std::string text;
+        EXPECT_TRUE(platform::os::ReadFile(dir + "/" + name, text));
+        return text;
+    }
+
+    std::string dir;
+    HGE* hge = nullptr;
+};
+
+TEST_F(HgeFilesTest, LogStartsEmptyAndGetsOneLinePerEntry)
+{
+    ASSERT_TRUE(platform::os::WriteFileAtomic(dir + "/app.log", "old run\n"));
+    hge->System_SetState(HGE_LOGFILE, (dir + "/app.log").c_str());
+    EXPECT_EQ(Read("app.log"), "");
+    hge->System_Log("----HINT: %s is created.", "HGE");
+    hge->System_Log("MaxSimultaneousTextures: %d", 8);
+    EXPECT_EQ(Read("app.log"), "----HINT: HGE is created.\nMaxSimultaneousTextures: 8\n");
+    EXPECT_EQ(std::string(hge->System_GetState(HGE_LOGFILE)), dir + "/app.log");
+}
+
+TEST_F(HgeFilesTest, IniValuesThroughThePlatform)
+{
+    ASSERT_TRUE(platform::os::WriteFileAtomic(dir + "/app.ini", "[SYSTEM]\nWindowed=1\nMusicVolume=0.25\n"));
+    EXPECT_EQ(hge->Ini_GetInt("SYSTEM", "Windowed", 0), 0); // no ini file named yet
+    hge->System_SetState(HGE_INIFILE, (dir + "/app.ini").c_str());
+    EXPECT_EQ(hge->Ini_GetInt("system", "windowed", 0), 1);
+    EXPECT_FLOAT_EQ(hge->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f), 0.25f);
+    EXPECT_FLOAT_EQ(hge->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f), 1.0f);
+    EXPECT_EQ(hge->Ini_GetInt("System", "CheatsEnabled", 0), 0);
+    hge->Ini_SetInt("System", "CheatsEnabled", 1);
+    hge->Ini_SetInt("SYSTEM", "WINDOWED", 0);
+    EXPECT_EQ(Read("app.ini"), "[SYSTEM]\nWindowed=0\nMusicVolume=0.25\nCheatsEnabled=1\n");
+    EXPECT_STREQ(hge->Ini_GetString("x", "y", "fallback"), "fallback");
+}
+
+TEST_F(HgeFilesTest, MissingOrDamagedPictureGivesTheErrorTextAndNoTexture)
+{
+    hge->System_SetState(HGE_LOGFILE, (dir + "/app.log").c_str());
+    const std::string missing = dir + "/missing.png";
+    EXPECT_EQ(hge->Texture_Load(missing.c_str()), 0u);
+    EXPECT_EQ(std::string(hge->System_GetErrorMessage()), "Can't load resource: " + missing);
+
+    const std::string damaged = dir + "/damaged.png";
+    ASSERT_TRUE(platform::os::WriteFileAtomic(damaged, std::string("\x89PNG\r\n\x1a\n broken", 16)));
+    EXPECT_EQ(hge->Texture_Load(damaged.c_str()), 0u);
+    const std::string expected =
+        "Can't create texture, HRESULT1 = -2005529767, HRESULT2 = -2005529767\nFileName: " + damaged;
+    EXPECT_EQ(std::string(hge->System_GetErrorMessage()), expected);
+    EXPECT_NE(Read("app.log").find(expected + "\n"), std::string::npos);
+
+    // Bytes in memory, and a name too long for the message, which keeps 255 characters.
+    const std::string junk = "DDS junk that is no picture";
+    EXPECT_EQ(hge->Texture_Load(junk.data(), DWORD(junk.size())), 0u);
+    EXPECT_NE(std::string(hge->System_GetErrorMessage()).find("FileName: (memory)"), std::string::npos);
+    const std::string longName = dir + "/" + std::string(300, 'x') + ".png";
+    EXPECT_EQ(hge->Texture_Load(longName.c_str()), 0u);
+    EXPECT_EQ(std::string(hge->System_GetErrorMessage()).size(), 255u);
+}
+
+TEST_F(HgeFilesTest, ResourcesAreReadWholeAndPacksRefused)
+{
+    ASSERT_TRUE(platform::os::WriteFileAtomic(dir + "/Font.fnt", "[HGEFONT]"));
+    DWORD size = 0;
+    // Names from data use backslashes and may differ in letter case.
+    void* data = hge->Resource_Load((dir + "\\font.FNT").c_str(), &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 9u);
+    EXPECT_STREQ(static_cast<const char*>(data), "[HGEFONT]");
+    hge->Resource_Free(data);
+    EXPECT_FALSE(hge->Resource_AttachPack("data.paq"));
+}
+
+TEST_F(HgeFilesTest, RandomNumbersRepeatForASeedAndStayInRange)
+{
+    hge->Random_Seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i)
+        first.push_back(hge->Random_Int(-3, 3));
+    hge->Random_Seed(42);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(hge->Random_Int(-3, 3), first[size_t(i)]);
+    for (int i = 0; i < 50; ++i)
+    {
+        const float f = hge->Random_Float(-256, 256);
+        EXPECT_GE(f, -256.0f);
+        EXPECT_LE(f, 256.0f);
+    }
+    EXPECT_EQ(hge->Random_Int(5, 5), 5);
+    EXPECT_EQ(hge->Random_Int(5, 1), 5); // an empty range gives its start
+    const int wide = hge->Random_Int(INT32_MIN, INT32_MAX);
+    (void)wide; // no overflow on the widest range
 }
 
 } // namespace

@@ -37,7 +37,10 @@ TEST_F(PathTest, ResolvesBackslashesAndLetterCase)
         {"/Data/Resource/Main.res", "/Data/Resource/Main.res"},
         {"\\data\\resource\\main.res", "/Data/Resource/Main.res"},
         {"/DATA/Resource\\MAIN.RES", "/Data/Resource/Main.res"},
-        {"\\data\\missing.txt", "/data/missing.txt"}, // no match: native form as given
+        // No such file: the existing folders keep their spelling, the rest stays as given.
+        {"\\data\\missing.txt", "/Data/missing.txt"},
+        {"\\data\\NEW\\x.xml", "/Data/NEW/x.xml"},
+        {"/nowhere/Data/a.txt", "/nowhere/Data/a.txt"},
         {"/Data/", "/Data/"},
     };
     for (const Case& c : cases)
@@ -45,6 +48,12 @@ TEST_F(PathTest, ResolvesBackslashesAndLetterCase)
     EXPECT_TRUE(FileExists(root + "\\data\\RESOURCE\\main.res"));
     EXPECT_FALSE(FileExists(root + "/Data/Resource"));
     EXPECT_TRUE(DirectoryExists(root + "/data/resource"));
+
+    // A file made under another spelling of its folder goes into that folder
+    // and is found again under any spelling.
+    ASSERT_TRUE(WriteFileAtomic(root + "\\DATA\\New.txt", "n"));
+    EXPECT_EQ(ListDirectory(root), std::vector<std::string>{"Data"});
+    EXPECT_TRUE(FileExists(root + "/data/new.TXT"));
 }
 
 TEST_F(PathTest, ListsSortedEntries)
