@@ -5,6 +5,7 @@
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Core/SystemInformation.h"
 #include "hge.h"
 #include "hgeResourceManager.h"
 #include "hgeSprite.h"
@@ -190,7 +191,9 @@ bool CEngine::Init(bool& noAudioDevice)
     audioDeviceOpened = audioManager->OpenDevice();
     noAudioDevice = !audioDeviceOpened;
 
-    // 2-3. The HTML log and the program's own path.
+    // 2-3. The HTML log and the program's own path. The graphics adapter is
+    // known only once the platform has started; see below.
+    const bool videoInRunBlock = !Corvane::GetVideoDescription().empty();
     HtmlLog().SetPath(platform::os::ResolvePath(dataFolder + Corvane::CHtmlLog::FILE_NAME));
     std::string exePath;
     int error = 0;
@@ -255,6 +258,13 @@ bool CEngine::Init(bool& noAudioDevice)
         return false;
     }
     LogHint("HGE is created.");
+    // The run block was written before the renderer told what it runs on.
+    if (!videoInRunBlock)
+    {
+        const std::string video = Corvane::GetVideoDescription();
+        if (!video.empty())
+            HtmlLog().Info("Video: " + Corvane::CHtmlLog::Escape(video));
+    }
 
     // 15. Sound volumes from the ini file.
     LogHint("AudioManager is created.");
