@@ -6,6 +6,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/SystemInformation.h"
+#include "Corvane/Graphics/hgeFont.h"
 #include "hge.h"
 #include "hgeResourceManager.h"
 #include "hgeSprite.h"
@@ -318,6 +319,7 @@ bool CEngine::Init(bool& noAudioDevice)
 
 void CEngine::CreateResourceManager()
 {
+    hgeFont::InstallResourceFactory(); // Font resources of the script are our fonts
     if (!resourceManager)
         resourceManager = new hgeResourceManager(resourceScript.c_str());
 }
