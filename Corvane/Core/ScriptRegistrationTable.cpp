@@ -8,6 +8,7 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/FramesEffector.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -57,6 +58,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
          &CAutoRegisterAnimationEffector::RegisterScriptClass},
+        {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
