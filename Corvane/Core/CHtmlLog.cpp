@@ -63,22 +63,27 @@ struct STexts
         "\t\t<STRONG><FONT color=\"blue\">Warning:</FONT>\n\t\t</STRONG></FONT>";
 };
 
+// Never destroyed: rows may still come from destructors that run at exit.
 const STexts& Texts()
 {
-    static const STexts texts;
-    return texts;
+    static const STexts* texts = new STexts;
+    return *texts;
 }
 
 const char COMPUTER_NAME_MARK[] = "Computername:";
 const int PREAMBLE_LINES = 7;
 const int KEPT_RUNS = 5;
 
-std::mutex folderMutex;
+std::mutex& FolderMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
 
 CHtmlLog::FolderSource& FolderSourceRef()
 {
-    static CHtmlLog::FolderSource source;
-    return source;
+    static CHtmlLog::FolderSource* source = new CHtmlLog::FolderSource;
+    return *source;
 }
 
 std::string TwoDigits(int n)
@@ -103,10 +108,13 @@ bool WriteAll(std::FILE* f, const std::string& text)
 
 } // namespace
 
+// Never destroyed: objects destroyed at exit (script objects collected when
+// the script state closes, singletons made before the log) still log, and
+// would otherwise find the log already gone.
 CHtmlLog& CHtmlLog::GetInstance()
 {
-    static CHtmlLog log;
-    return log;
+    static CHtmlLog* log = new CHtmlLog;
+    return *log;
 }
 
 CHtmlLog::CHtmlLog() : clock_(LocalNow), machine_(DescribeMachine) {}
@@ -122,7 +130,7 @@ const std::string& CHtmlLog::Footer()
 
 void CHtmlLog::SetDataFolderSource(FolderSource source)
 {
-    std::lock_guard<std::mutex> lock(folderMutex);
+    std::lock_guard<std::mutex> lock(FolderMutex());
     FolderSourceRef() = std::move(source);
 }
 
@@ -262,7 +270,7 @@ void CHtmlLog::AddRow(const std::string& html)
     {
         std::string folder;
         {
-            std::lock_guard<std::mutex> folderLock(folderMutex);
+            std::lock_guard<std::mutex> folderLock(FolderMutex());
             if (FolderSourceRef())
                 folder = FolderSourceRef()();
         }

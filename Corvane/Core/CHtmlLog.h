@@ -30,7 +30,8 @@ public:
 
     static constexpr const char* FILE_NAME = "Log.html";
 
-    // The process-wide log. Other instances exist only in tests.
+    // The process-wide log, made on first use and kept to the very end of the
+    // process. Other instances exist only in tests.
     static CHtmlLog& GetInstance();
     CHtmlLog();
     CHtmlLog(const CHtmlLog&) = delete;

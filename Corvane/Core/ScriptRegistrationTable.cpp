@@ -7,6 +7,9 @@
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/AnimationEffectorEx.h"
+#include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/FramesEffector.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -57,6 +60,10 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
         {8, "CMouseHolder", RegisterMouseHolderScript},
+        {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
+        {11, "AutoRegAnimationEffector, CreateAnimationEffector",
+         &CAutoRegisterAnimationEffector::RegisterScriptClass},
+        {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},

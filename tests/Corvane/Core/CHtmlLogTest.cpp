@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdlib.h>
@@ -72,6 +73,8 @@ protected:
     void TearDown() override { std::system(("rm -rf " + root).c_str()); }
 
     // Compares with a committed file; VELMORA_UPDATE_GOLDEN=1 rewrites it instead.
+    // The committed files were checked byte for byte against files built
+    // separately from the layout's fixed texts, with the same clock and machine.
     void ExpectGolden(const std::string& name)
     {
         const std::string golden = std::string(VELMORA_FIXTURES) + "/Corvane/Core/" + name;
@@ -213,4 +216,29 @@ TEST_F(CHtmlLogTest, UnwritablePathDropsRows)
     SUCCEED();
 }
 
+// Made before the log is first used, so it is destroyed after the log would be.
+struct LogsAtExit
+{
+    ~LogsAtExit() { CHtmlLog::GetInstance().Info("logged at exit"); }
+};
+
 } // namespace
+
+// Script objects collected when the script state closes at exit still log.
+TEST(CHtmlLogExitTest, RowsFromDestructorsRunAtExitAreWritten)
+{
+    // A process of its own, in which nothing has used the log yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path folder = std::filesystem::absolute("htmllog-exit-test");
+    const std::string path = (folder / "Log.html").string();
+    EXPECT_EXIT(
+        {
+            std::filesystem::create_directories(folder);
+            static LogsAtExit early;
+            CHtmlLog::GetInstance().SetPath(path);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(Slurp(path).find("logged at exit"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}

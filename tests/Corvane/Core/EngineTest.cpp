@@ -5,7 +5,9 @@
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/SystemInformation.h"
 #include "platform/audio/openal/OpenAlDevice.h"
+#include "platform/os/SystemInfo.h"
 #include "support/FakeAudioStream.h"
 #include "support/FakeHge.h"
 
@@ -170,6 +172,21 @@ TEST_F(EngineTest, StartUpWritesEveryStepToBothLogs)
                                        WarningRow("Resource file is not used."),
                                        InfoRow("EntityManager is created."),
                                    }));
+}
+
+TEST_F(EngineTest, TextsFromOutsideArePlainTextInTheHtmlLog)
+{
+    TestEngine& e = Make();
+    e.title = L"A & B <1>";
+    e.version = L"2 > 1";
+    e.resourceScript = folder + "a&b.res";
+    std::ofstream(e.resourceScript) << "";
+    bool noAudio = false;
+    ASSERT_TRUE(e.Init(noAudio));
+    EXPECT_EQ(fake.logLines.front(), "Production name: A & B <1> ( version: 2 > 1 )");
+    EXPECT_TRUE(InOrder(HtmlLog(),
+                        {InfoRow("Production name: A &amp; B &lt;1&gt; ( version: 2 &gt; 1 )"),
+                         InfoRow("ResourceManager is created. Resource file: " + folder + "a&amp;b.res")}));
 }
 
 TEST_F(EngineTest, StartUpSetsThePlatformStates)
@@ -437,4 +454,67 @@ TEST_F(EngineTest, WithoutASoundOutputTheIniVolumesAreNotRead)
                         {"----HINT: AudioManager is created.", "-WARNING: Audio device is NOT created."}));
     EXPECT_TRUE(InOrder(HtmlLog(),
                         {InfoRow("AudioManager is created."), WarningRow("Audio device is NOT created.")}));
+}
+
+namespace
+{
+
+// A platform whose start-up tells what graphics adapter it runs on, as the renderer does.
+class AdapterHge : public testing_support::FakeHge
+{
+public:
+    bool System_Initiate() override
+    {
+        platform::os::SetGraphicsDescription(adapter);
+        return true;
+    }
+    std::string adapter;
+};
+
+} // namespace
+
+TEST_F(EngineTest, GraphicsAdapterKnownOnlyAfterStartUpIsLoggedThen)
+{
+    struct Case
+    {
+        const char* label;
+        const char* before; // what the host told before the run block was written
+        const char* adapter;
+        bool row;
+    };
+    const Case cases[] = {
+        {"told at start-up", "", "GPU <1>, GL Driver: Maker", true},
+        {"nothing told", "", "", false},
+        {"already in the run block", "Earlier GPU", "Earlier GPU", false},
+    };
+    Corvane::CHtmlLog::GetInstance().SetMachineSource(
+        []
+        {
+            Corvane::CHtmlLog::SMachine m;
+            m.video = Corvane::GetVideoDescription();
+            return m;
+        });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(folder + "Log.html");
+        AdapterHge adapterFake;
+        adapterFake.adapter = c.adapter;
+        hgeOverrideForTesting(&adapterFake);
+        platform::os::SetGraphicsDescription(c.before);
+        TestEngine& e = Make();
+        bool noAudio = false;
+        ASSERT_TRUE(e.Init(noAudio));
+        const std::string log = HtmlLog();
+        engine.reset();
+        platform::os::SetGraphicsDescription("");
+        hgeOverrideForTesting(&fake);
+        const std::string row = InfoRow("Video: GPU &lt;1&gt;, GL Driver: Maker");
+        if (c.row)
+            EXPECT_TRUE(InOrder(log, {InfoRow("HGE is created."), row, InfoRow("AudioManager is created.")}));
+        else
+            EXPECT_EQ(log.find(InfoRow("Video: ", "")), std::string::npos);
+        EXPECT_NE(log.find(std::string("Video: ") + c.before + "</FONT>"),
+                  std::string::npos); // the run block
+    }
 }

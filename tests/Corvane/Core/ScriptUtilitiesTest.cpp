@@ -1,5 +1,8 @@
 #include "Corvane/Core/ScriptUtilities.h"
 
+#include "Corvane/Graphics/AnimationEffector.h"
+#include "hgeVector.h"
+
 #include "platform/os/Path.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +165,44 @@ TEST_F(ScriptUtilitiesFolderTest, ParseDirectoryAndExistence)
     EXPECT_TRUE(IsFileExists(root + "/d"));
     EXPECT_TRUE(IsFileExists(root + "\\D\\A.TXT"));
     EXPECT_FALSE(IsFileExists(root + "/d/z.txt"));
+}
+
+TEST(ScriptUtilitiesTest, MakePositionKeysBySpline)
+{
+    struct Case
+    {
+        unsigned n;
+        float duration, start;
+        std::vector<float> times;
+    } cases[] = {
+        {2, 2.0f, 1.0f, {1.0f, 2.0f, 3.0f}},
+        {0, 2.0f, 1.0f, {1.0f}},
+        {4, 1.0f, 0.0f, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
+    };
+    const hgeVector p0(0, 0), c1(0, 100), p3(100, 100), c2(100, 0);
+    for (const Case& c : cases)
+    {
+        OrvexFramework::CAnimationEffector e;
+        MakePositionKeysBySpline(&e, p0, c1, p3, c2, c.n, c.duration, c.start);
+        for (int channel : {1, 2})
+        {
+            const auto& keys = e.GetKeys(channel);
+            ASSERT_EQ(keys.size(), c.times.size()) << c.n;
+            for (size_t i = 0; i < keys.size(); ++i)
+                EXPECT_NEAR(keys[i].time, c.times[i], 1e-5f) << c.n << " key " << i;
+            EXPECT_FLOAT_EQ(keys.front().value, 0.0f);
+        }
+        EXPECT_TRUE(e.GetKeys(3).empty());
+    }
+    OrvexFramework::CAnimationEffector mid;
+    MakePositionKeysBySpline(&mid, p0, c1, p3, c2, 2, 2.0f, 1.0f);
+    // The curve's midpoint: (p0 + 3 c1 + 3 c2 + p3) / 8.
+    EXPECT_FLOAT_EQ(mid.GetKeys(1)[1].value, 50.0f);
+    EXPECT_FLOAT_EQ(mid.GetKeys(2)[1].value, 50.0f);
+    EXPECT_FLOAT_EQ(mid.GetKeys(1)[2].value, 100.0f);
+
+    MakePositionKeysBySpline(nullptr, p0, c1, p3, c2, 2, 1.0f, 0.0f); // nothing
+    OrvexFramework::CAnimationEffector many;
+    MakePositionKeysBySpline(&many, p0, c1, p3, c2, 4000000000u, 1.0f, 0.0f);
+    EXPECT_EQ(many.GetKeys(1).size(), size_t(kMaxSplineKeyCount) + 1);
 }

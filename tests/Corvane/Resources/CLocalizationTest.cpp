@@ -75,3 +75,22 @@ TEST_F(CLocalizationTest, StringTableSource)
     EXPECT_FALSE(table.Load(dir / "missing.txt"));
     EXPECT_EQ(table.GetString("WARNING"), "Warning!");
 }
+
+TEST_F(CLocalizationTest, ByteOrderMarkAndCrLfLineEnds)
+{
+    struct Case
+    {
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"bom.txt", "\xEF\xBB\xBF[HGESTRINGTABLE]\r\nHELLO = \"Hello\"\r\nBYE = \"Bye\"\r\n"},
+        {"bom.csv", "\xEF\xBB\xBFHELLO;Hello\r\nBYE;Bye\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteText(dir / c.file, c.text);
+        EXPECT_TRUE(table.Load(dir / c.file)) << c.file;
+        EXPECT_EQ(table.GetString("HELLO"), "Hello") << c.file;
+        EXPECT_EQ(table.GetString("BYE"), "Bye") << c.file;
+    }
+}

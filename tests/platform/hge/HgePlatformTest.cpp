@@ -531,6 +531,34 @@ TEST_F(HgePlatformTest, FramePacingAddsNoDelayWhenOff)
         EXPECT_NEAR(deltas[i], 0.002f, 1e-6f);
 }
 
+TEST_F(HgePlatformTest, FramePacingDelaysAShortFrameToTheSmoothedFrameTime)
+{
+    clock.stepPerReading = 0.05; // the loop waits for the delay by reading the clock
+    for (bool pacing : {false, true})
+    {
+        hge->System_SetState(HGE_FRAMEPACING, pacing);
+        int frames = 0;
+        float afterShort = 0;
+        g_frame = [&]
+        {
+            ++frames;
+            if (frames == 152)
+            {
+                afterShort = hge->Timer_GetDelta();
+                return true;
+            }
+            clock.Advance(frames == 151 ? 0 : 40); // steady 40 ms frames, then a quick one
+            return false;
+        };
+        ASSERT_TRUE(hge->System_Start());
+        if (pacing)
+            EXPECT_GT(afterShort, 0.03f);
+        else
+            EXPECT_LT(afterShort, 0.005f);
+    }
+    hge->System_SetState(HGE_FRAMEPACING, false);
+}
+
 class HgeFilesTest : public ::testing::Test
 {
 protected:

@@ -1,0 +1,91 @@
+#include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
+
+#include <luabind/detail/class_registry.hpp>
+
+namespace Corvane
+{
+
+CAutoRegisterAnimationEffector::CAutoRegisterAnimationEffector()
+{
+    if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
+        manager->AddEntity(this);
+}
+
+CAutoRegisterAnimationEffector::~CAutoRegisterAnimationEffector() = default;
+
+void CAutoRegisterAnimationEffector::AttachTo(const std::string& entityName)
+{
+    OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent();
+    OrvexFramework::CEntity* target = manager ? manager->FindEntityByName(entityName) : nullptr;
+    if (!target)
+    {
+        CHtmlLog::GetInstance().Warning("Attaching to a NULL object");
+        return;
+    }
+    CEntity::AttachTo(target);
+}
+
+CAutoRegisterAnimationEffector* CreateAnimationEffector()
+{
+    return new CAutoRegisterAnimationEffector();
+}
+
+namespace
+{
+
+// What a script object made with the class's constructor holds: a pointer
+// that does not own, since the entity manager deletes the effector.
+struct SManagerOwned
+{
+    explicit SManagerOwned(CAutoRegisterAnimationEffector* p) : pointer(p) {}
+    CAutoRegisterAnimationEffector* pointer;
+};
+
+CAutoRegisterAnimationEffector* get_pointer(const SManagerOwned& held)
+{
+    return held.pointer;
+}
+
+void AttachToEntity(CAutoRegisterAnimationEffector& e, OrvexFramework::CEntity* target)
+{
+    e.CEntity::AttachTo(target);
+}
+
+void AttachToName(CAutoRegisterAnimationEffector& e, const std::string& name)
+{
+    e.AttachTo(name);
+}
+
+void DetachEffector(CAutoRegisterAnimationEffector& e)
+{
+    e.Detach();
+}
+
+} // namespace
+
+bool CAutoRegisterAnimationEffector::RegisterScriptClass()
+{
+    lua_State* L = CScriptManager::GetInstance().GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(
+            luabind::type_id(typeid(CAnimationEffectorEx))))
+    {
+        CHtmlLog::GetInstance().Error(
+            "AutoRegAnimationEffector is not registered: its base AnimationEffector is not registered yet.");
+        return false;
+    }
+    using namespace luabind;
+    module(L)[class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx, SManagerOwned>(
+                  "AutoRegAnimationEffector")
+                  .def(constructor<>())
+                  .def("AttachTo", &AttachToEntity)
+                  .def("AttachTo", &AttachToName)
+                  .def("Detach", &DetachEffector),
+              def("CreateAnimationEffector", &CreateAnimationEffector)];
+    return true;
+}
+
+} // namespace Corvane
