@@ -2,6 +2,7 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
 #include "Corvane/GUI/GUIControl.h"
@@ -75,6 +76,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
+        {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
+         RegisterDesktopExtrasScript},
     };
 }
 
