@@ -17,6 +17,8 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/GameObjectBase.h"
+#include "Corvane/Screens/GameScreen.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
@@ -71,7 +73,9 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
+        {26, "CGameScreen", RegisterGameScreenScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {33, "CGameObjectBase, IsIntersect", RegisterGameObjectBaseScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
