@@ -6,6 +6,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/SystemInformation.h"
+#include "Corvane/Graphics/hgeFont.h"
 #include "hge.h"
 #include "hgeResourceManager.h"
 #include "hgeSprite.h"
@@ -198,7 +199,7 @@ bool CEngine::Init(bool& noAudioDevice)
     std::string exePath;
     int error = 0;
     if (platform::os::ExecutablePath(exePath, error))
-        HtmlLog().Info("Executable file path: " + exePath);
+        HtmlLog().Info("Executable file path: " + Corvane::CHtmlLog::Escape(exePath));
     else
         HtmlLog().Info("Executable file path: Error GetModuleFileName(). GetLastError() returns " +
                        std::to_string(error));
@@ -224,10 +225,12 @@ bool CEngine::Init(bool& noAudioDevice)
     hge->System_SetState(HGE_INIFILE, iniPath.c_str());
     hge->System_SetState(HGE_LOGFILE, logPath.c_str());
 
-    // 6. Production line.
+    // 6. Production line. Texts from outside (folder names, titles) are shown
+    // as plain text in the HTML rows.
     const std::string titleText = WideToUtf8(title);
     const std::string versionText = WideToUtf8(version);
-    HtmlLog().Info("Production name: " + titleText + " " + "( version: " + versionText + " )");
+    HtmlLog().Info("Production name: " + Corvane::CHtmlLog::Escape(titleText) + " " +
+                   "( version: " + Corvane::CHtmlLog::Escape(versionText) + " )");
     hge->System_Log("Production name: %s ( version: %s )", titleText.c_str(), versionText.c_str());
 
     // 7-12. Window and platform states.
@@ -295,7 +298,8 @@ bool CEngine::Init(bool& noAudioDevice)
     {
         CreateResourceManager();
         hge->System_Log("----HINT: ResourceManager is created. Resource file: %s", resourceScript.c_str());
-        HtmlLog().Info("ResourceManager is created. Resource file: " + resourceScript);
+        HtmlLog().Info("ResourceManager is created. Resource file: " +
+                       Corvane::CHtmlLog::Escape(resourceScript));
         if (PrecacheInitGroup())
             LogHint("Init resource group is loaded.");
         else
@@ -315,6 +319,7 @@ bool CEngine::Init(bool& noAudioDevice)
 
 void CEngine::CreateResourceManager()
 {
+    hgeFont::InstallResourceFactory(); // Font resources of the script are our fonts
     if (!resourceManager)
         resourceManager = new hgeResourceManager(resourceScript.c_str());
 }

@@ -11,7 +11,12 @@ namespace OrvexFramework
 
 namespace
 {
-CEntityManager* currentManager = nullptr;
+// The live managers in the order they were made; the last one is current.
+std::vector<CEntityManager*>& LiveManagers()
+{
+    static std::vector<CEntityManager*>* managers = new std::vector<CEntityManager*>;
+    return *managers;
+}
 
 // Sort keys never hold NaN: a NaN would break the ordering the sort relies on.
 float SortKey(float v)
@@ -20,9 +25,9 @@ float SortKey(float v)
 }
 } // namespace
 
-CEntityManager::CEntityManager() : previous(currentManager)
+CEntityManager::CEntityManager()
 {
-    currentManager = this;
+    LiveManagers().push_back(this);
 }
 
 CEntityManager::~CEntityManager()
@@ -53,13 +58,15 @@ CEntityManager::~CEntityManager()
             delete victim;
         }
     }
-    if (currentManager == this)
-        currentManager = previous;
+    // Whichever order managers go in, the current one is always alive.
+    auto& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 CEntityManager* CEntityManager::GetCurrent()
 {
-    return currentManager;
+    const auto& live = LiveManagers();
+    return live.empty() ? nullptr : live.back();
 }
 
 void CEntityManager::AddEntity(CEntity* entity)

@@ -88,7 +88,6 @@ private:
     bool renderRemovalsPending = false;
     std::vector<CEntity*> doomed;      // scratch of the deletion pass
     std::vector<SortItem> sortScratch; // scratch of the render sort
-    CEntityManager* previous = nullptr;
 };
 
 } // namespace OrvexFramework

@@ -2,8 +2,10 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/GUIControl.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -17,6 +19,9 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/MouseHolder.h"
+#include "Corvane/Screens/ScreenController.h"
+#include "Corvane/Screens/ScreenEx.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -59,17 +64,24 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {5, "Sprite", RegisterSpriteScript},
         {6, "CompositionElement, CreateCompositionElement", &CCompositionElement::RegisterScriptClass},
         {7, "CompositionSequence, CreateCompositionSequence", &CCompositionSequence::RegisterScriptClass},
+        {8, "CMouseHolder", RegisterMouseHolderScript},
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
          &CAutoRegisterAnimationEffector::RegisterScriptClass},
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
+        {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {21, "ScreenEntity", RegisterScreenEntityScript},
+        {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
+        {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
+         RegisterDesktopExtrasScript},
     };
 }
 

@@ -1,6 +1,10 @@
 #include "Corvane/Resources/ResourceManager.h"
 
+#include "Corvane/Graphics/CFormat_hgeFont.h"
+#include "Corvane/Graphics/SystemFont.h"
 #include "Corvane/Graphics/TextureLoad.h"
+#include "Corvane/Graphics/hgeFont.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +36,13 @@ CResourceManager::CResourceManager(HGE* hge) : m_hge(hge) {}
 
 CResourceManager::~CResourceManager()
 {
+    for (auto& [name, holder] : m_fonts)
+    {
+        if (holder)
+            delete holder->GetValue();
+        delete holder;
+    }
+    m_fonts.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& [key, entry] : m_textures)
     {
@@ -160,6 +171,40 @@ void CResourceManager::ReleaseTexture(const std::string& name)
     if (freed && texture && m_hge)
         m_hge->Texture_Free(texture);
 }
+
+CFontHolder* CResourceManager::MakeSystemFont()
+{
+    const HTEXTURE texture = CreateSystemFontTexture(m_hge);
+    auto* holder = new CFontHolder(new hgeFont(texture));
+    holder->AddRef(); // never released
+    return holder;
+}
+
+CFontHandle CResourceManager::GetFont(const std::string& name, bool addRef, bool formatted)
+{
+    CFontHolder*& slot = m_fonts[name];
+    if (!slot)
+    {
+        if (name == SYSTEM_FONT)
+        {
+            slot = MakeSystemFont();
+        }
+        else if (platform::os::FileExists(name))
+        {
+            hgeFont* font = formatted ? new CFormat_hgeFont(name.c_str()) : new hgeFont(name.c_str(), false);
+            slot = new CFontHolder(font);
+            if (addRef)
+                slot->AddRef();
+        }
+        else
+        {
+            return CFontHandle(); // the empty entry stays; the file is tried again next time
+        }
+    }
+    return CFontHandle(this, slot, &CResourceManager::OnFontReleased);
+}
+
+void CResourceManager::OnFontReleased(CFontHolder*) {}
 
 int CResourceManager::GetRefCount(const std::string& name) const
 {

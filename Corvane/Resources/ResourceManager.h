@@ -7,9 +7,10 @@
 // through it). A picture is decoded outside the cache lock; a request for a
 // name whose load is in flight waits for that load instead of starting another.
 //
-// Fonts (GetFont and the built-in "SystemFont") join this class with the font
-// class; they are main-thread only and get a map of their own beside the
-// texture map.
+// Fonts are kept by their name exactly as given, main thread only, in a map of
+// their own. Once made, a font stays for the rest of the run; a name whose
+// file does not exist gives an empty handle and is tried again next time. The
+// built-in "SystemFont" needs no file.
 #pragma once
 
 #include "Corvane/Resources/ValueHolderPointer.h"
@@ -20,12 +21,16 @@
 #include <string>
 #include <unordered_map>
 
+class hgeFont;
+
 namespace Corvane
 {
 
 class CResourceManager;
 using CTextureHolder = CValueHolder<HTEXTURE>;
 using CTextureHandle = CValueHolderPointer<HTEXTURE, CResourceManager>;
+using CFontHolder = CValueHolder<hgeFont*>;
+using CFontHandle = CValueHolderPointer<hgeFont*, CResourceManager>;
 
 class CResourceManager
 {
@@ -58,6 +63,15 @@ public:
     // taken away from it.
     void ReleaseTexture(const std::string& name);
 
+    // A handle on the named font, read from its file on the first request: a
+    // colour-tag font (CFormat_hgeFont) when `formatted`, else a plain one.
+    // `addRef` gives a new entry one reference of the cache's own. "SystemFont"
+    // is the built-in font. A file that does not exist gives an empty handle.
+    CFontHandle GetFont(const std::string& name, bool addRef = false, bool formatted = false);
+
+    // The name of the built-in font.
+    static constexpr const char* SYSTEM_FONT = "SystemFont";
+
     // The cache key of a name: "/" separators, ASCII lower case.
     static std::string NormaliseName(const std::string& name);
 
@@ -82,8 +96,13 @@ private:
     // Removes `holder` from the map when its count is still 0; returns its texture to free.
     bool TakeUnreferencedLocked(CTextureHolder* holder, HTEXTURE& texture);
 
+    // Fonts stay cached when their last handle goes.
+    void OnFontReleased(CFontHolder* holder);
+    CFontHolder* MakeSystemFont();
+
     HGE* m_hge;
     Map m_textures;
+    std::unordered_map<std::string, CFontHolder*> m_fonts; // main thread only
     mutable std::mutex m_mutex;
     std::condition_variable m_loaded;
 };

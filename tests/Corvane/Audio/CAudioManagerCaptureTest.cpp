@@ -100,17 +100,18 @@ TEST_F(CAudioManagerCaptureTest, PlayMusicCrossFadesInTheOutput)
     ASSERT_GT(maxB, 0.1);
 
     // First alone, then both at partial levels with the first falling while
-    // the second rises, then the second alone.
-    size_t firstAlone = a.size(), secondAlone = a.size();
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (firstAlone == a.size() && a[i] > 0.8 * maxA && b[i] < 0.05 * maxB)
-            firstAlone = i;
+    // the second rises, then the second alone. The fade lies between the last
+    // window of the first piece alone and the first of the second alone; the
+    // first piece's own start (a window it only partly fills) is outside it.
+    size_t secondAlone = a.size();
+    for (size_t i = 0; i < a.size() && secondAlone == a.size(); ++i)
         if (b[i] > 0.8 * maxB && a[i] < 0.05 * maxA)
-            secondAlone = std::min(secondAlone, i);
-    }
-    ASSERT_LT(firstAlone, a.size());
+            secondAlone = i;
     ASSERT_LT(secondAlone, a.size());
+    size_t firstAlone = a.size();
+    for (size_t i = 0; i < secondAlone; ++i)
+        if (a[i] > 0.8 * maxA && b[i] < 0.05 * maxB)
+            firstAlone = i;
     ASSERT_LT(firstAlone, secondAlone);
     int mixed = 0;
     for (size_t i = firstAlone; i < secondAlone; ++i)

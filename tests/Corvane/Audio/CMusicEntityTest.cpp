@@ -20,14 +20,10 @@ namespace audio = platform::audio;
 namespace
 {
 
-// The script classes need their base "CEntity" registered; until the entity's
-// own registration runs in this process, a bare one stands in.
-lua_State* ScriptStateWithEntityClass()
+// The script state with every class of the registration table registered.
+lua_State* ScriptState()
 {
-    lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CEntity))))
-        luabind::module(L)[luabind::class_<CEntity>("CEntity")];
-    return L;
+    return CScriptManager::GetInstance().GetLuaState();
 }
 
 // A manager on the device without output with one five-second piece "theme".
@@ -113,7 +109,7 @@ TEST_F(CMusicEntityTest, VolumeIsTheTracksOwnClamped)
 
 TEST_F(CMusicEntityTest, DestructionStopsAtOnceAndDropsTheHandler)
 {
-    ScriptStateWithEntityClass();
+    ScriptState();
     CScriptManager::GetInstance().RunString(
         "musicEnded = 0 function OnThemeEnd() musicEnded = musicEnded + 1 end");
     auto entity = std::make_unique<CMusicEntity>("theme");
@@ -131,7 +127,7 @@ TEST_F(CMusicEntityTest, DestructionStopsAtOnceAndDropsTheHandler)
 
 TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
 {
-    lua_State* L = ScriptStateWithEntityClass();
+    lua_State* L = ScriptState();
     CScriptManager::GetInstance().RunString(
         "calls = 0 function OnEnd() calls = calls + 1 end "
         "listener = { n = 0 } function listener:Done() self.n = self.n + 1 end");
@@ -158,30 +154,20 @@ TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
 
 TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
 {
-    // The registration table has run: without their base registered first
-    // the classes are not there.
-    lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CEntity))))
-    {
-        EXPECT_NE(luabind::type(luabind::globals(L)["CreateSoundEntity"]), LUA_TFUNCTION);
-        EXPECT_NE(luabind::type(luabind::globals(L)["CreateMusicEntity"]), LUA_TFUNCTION);
-    }
-
-    L = ScriptStateWithEntityClass();
-    // Once the table registers their base, it has registered them too.
-    auto registered = [L](const std::type_info& type) {
-        return luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(type)) !=
-               nullptr;
-    };
-    if (!registered(typeid(CMusicEntity)))
-        ASSERT_TRUE(CMusicEntity::RegisterScriptClass());
-    if (!registered(typeid(Corvane::CSoundEntity)))
-        ASSERT_TRUE(Corvane::CSoundEntity::RegisterScriptClass());
+    // Both classes come from the registration table, after their base.
+    lua_State* L = ScriptState();
+    for (const std::type_info* type : {&typeid(CMusicEntity), &typeid(Corvane::CSoundEntity)})
+        EXPECT_NE(luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(*type)),
+                  nullptr)
+            << type->name();
     CScriptManager::GetInstance().RunString(
         "local m = CreateMusicEntity('theme') m:PlayMusic(false) musicPlaying = m:IsPlaying() "
         "m:SetFadingRate(2) musicRate = m:GetFadingRate() m:PauseMusic() musicPaused = not m:IsPlaying() "
+        "m:SetXY(3, 4) musicX = m:GetX() "
         "local s = CreateSoundEntity('click') s:SetVolume(0.5) s:PlaySound(true) soundPlaying = "
         "s:IsPlaying() "
+        // The entity's own Stop and Go reach the sound entity's overrides.
+        "s:Stop() soundPausedByEntity = not s:IsPlaying() and s:IsPaused() s:Go() soundGoes = s:IsPlaying() "
         "s:SetCyclic(false) s:StopSound() soundStopped = not s:IsPlaying() "
         "s:SetFading(true) soundFading = s:IsFading() noTrack = "
         "CreateSoundEntity('nothing'):GetFadingRate()");
@@ -190,7 +176,10 @@ TEST_F(CMusicEntityTest, ScriptClassesAndFactories)
     EXPECT_TRUE(luabind::object_cast<bool>(global("musicPlaying")));
     EXPECT_FLOAT_EQ(luabind::object_cast<float>(global("musicRate")), 2.0f);
     EXPECT_TRUE(luabind::object_cast<bool>(global("musicPaused")));
+    EXPECT_FLOAT_EQ(luabind::object_cast<float>(global("musicX")), 3.0f);
     EXPECT_TRUE(luabind::object_cast<bool>(global("soundPlaying")));
+    EXPECT_TRUE(luabind::object_cast<bool>(global("soundPausedByEntity")));
+    EXPECT_TRUE(luabind::object_cast<bool>(global("soundGoes")));
     EXPECT_TRUE(luabind::object_cast<bool>(global("soundFading")));
     EXPECT_TRUE(luabind::object_cast<bool>(global("soundStopped")));
     EXPECT_FLOAT_EQ(luabind::object_cast<float>(global("noTrack")), 1.0f);

@@ -174,6 +174,21 @@ TEST_F(EngineTest, StartUpWritesEveryStepToBothLogs)
                                    }));
 }
 
+TEST_F(EngineTest, TextsFromOutsideArePlainTextInTheHtmlLog)
+{
+    TestEngine& e = Make();
+    e.title = L"A & B <1>";
+    e.version = L"2 > 1";
+    e.resourceScript = folder + "a&b.res";
+    std::ofstream(e.resourceScript) << "";
+    bool noAudio = false;
+    ASSERT_TRUE(e.Init(noAudio));
+    EXPECT_EQ(fake.logLines.front(), "Production name: A & B <1> ( version: 2 > 1 )");
+    EXPECT_TRUE(InOrder(HtmlLog(),
+                        {InfoRow("Production name: A &amp; B &lt;1&gt; ( version: 2 &gt; 1 )"),
+                         InfoRow("ResourceManager is created. Resource file: " + folder + "a&amp;b.res")}));
+}
+
 TEST_F(EngineTest, StartUpSetsThePlatformStates)
 {
     struct Case

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,18 @@ TEST(EntityManagerTest, DestructorDeletesEveryEntity)
     }
     EXPECT_EQ(OrvexFramework::liveEntityCount, before);
     EXPECT_EQ(journal.back(), "delete pending");
+}
+
+TEST(EntityManagerTest, CurrentManagerIsAlwaysALiveOne)
+{
+    CEntityManager* const outer = CEntityManager::GetCurrent();
+    auto first = std::make_unique<CEntityManager>();
+    auto second = std::make_unique<CEntityManager>();
+    EXPECT_EQ(CEntityManager::GetCurrent(), second.get());
+    first.reset(); // not the current one: the current one stays
+    EXPECT_EQ(CEntityManager::GetCurrent(), second.get());
+    second.reset(); // back to what was there before, never to the deleted first one
+    EXPECT_EQ(CEntityManager::GetCurrent(), outer);
 }
 
 TEST(EntityManagerTest, SortMatchesAStableSortWhetherNearlyOrderedOrNot)

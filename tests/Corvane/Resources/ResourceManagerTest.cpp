@@ -1,11 +1,15 @@
 #include "Corvane/Resources/ResourceManager.h"
 
+#include "Corvane/Graphics/CFormat_hgeFont.h"
+#include "Corvane/Graphics/hgeFont.h"
+
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -191,6 +195,83 @@ TEST_F(ResourceManagerTest, StressFromSeveralThreads)
     EXPECT_FALSE(failed);
     EXPECT_EQ(cache.GetCachedCount(), 0u);
     EXPECT_EQ(hge.LiveTextures(), 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+class ResourceManagerFontTest : public ::testing::Test
+{
+protected:
+    ResourceManagerFontTest()
+    {
+        hge.anyPicture = FakeHge::MakePicture(64, 64, 0xFFFFFFFF);
+        hgeOverrideForTesting(&hge);
+    }
+    ~ResourceManagerFontTest() override
+    {
+        cache.reset();
+        hgeOverrideForTesting(nullptr);
+    }
+    std::string FontFile(const std::string& name)
+    {
+        return folder.Write(name, "info face=x\ncommon lineHeight=20 pages=1\npage id=0 file=\"p.png\"\n"
+                                  "char id=65 x=0 y=0 width=8 height=20 xadvance=9 page=0\n");
+    }
+
+    FakeHge hge;
+    TempFolder folder;
+    std::unique_ptr<CResourceManager> cache = std::make_unique<CResourceManager>(&hge);
+};
+
+TEST_F(ResourceManagerFontTest, FontsAreSharedByTheirExactName)
+{
+    const std::string path = FontFile("f.fnt");
+    const Corvane::CFontHandle a = cache->GetFont(path);
+    const Corvane::CFontHandle b = cache->GetFont(path, true);
+    ASSERT_NE(a.GetValue(), nullptr);
+    EXPECT_EQ(a.GetValue(), b.GetValue());
+    EXPECT_EQ(a.GetValue()->GetHeight(), 20.0f);
+
+    std::string shouted = path;
+    shouted.replace(shouted.size() - 5, 5, "F.fnt");
+    const Corvane::CFontHandle c = cache->GetFont(shouted);
+    ASSERT_NE(c.GetValue(), nullptr) << "found through the path helper";
+    EXPECT_NE(c.GetValue(), a.GetValue()) << "another name is another entry";
+}
+
+TEST_F(ResourceManagerFontTest, FontsStayWhenTheirHandlesGo)
+{
+    const std::string path = FontFile("f.fnt");
+    hgeFont* font = cache->GetFont(path).GetValue();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(cache->GetFont(path).GetValue(), font);
+}
+
+TEST_F(ResourceManagerFontTest, MissingFileIsTriedAgain)
+{
+    const std::string path = folder.Path() + "/late.fnt";
+    EXPECT_TRUE(cache->GetFont(path).IsEmpty());
+    FontFile("late.fnt");
+    EXPECT_FALSE(cache->GetFont(path).IsEmpty());
+}
+
+TEST_F(ResourceManagerFontTest, FormattedGivesTheColourTagFont)
+{
+    const std::string path = FontFile("tags.fnt");
+    hgeFont* font = cache->GetFont(path, false, true).GetValue();
+    EXPECT_NE(dynamic_cast<CFormat_hgeFont*>(font), nullptr);
+}
+
+TEST_F(ResourceManagerFontTest, SystemFontIsBuiltIn)
+{
+    hgeFont* font = cache->GetFont("SystemFont").GetValue();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphCount(), 224u);
+    EXPECT_EQ(cache->GetFont("SystemFont").GetValue(), font);
+    EXPECT_TRUE(hge.loadedNames.empty()) << "no file is read";
 }
 
 } // namespace

@@ -100,9 +100,16 @@ TEST_P(OpenAlStreamCaptureTest, VolumeZeroIsSilent)
     Capture(0.0f, 0.5f);
     if (HasFatalFailure())
         return;
-    const Levels levels = Loudest(samples, channels, rate);
-    EXPECT_LT(levels.low, 0.01); // the other tone leaks a little into this bin where it starts and ends
-    EXPECT_GT(levels.high, 0.05);
+    // Measured over the whole capture: a tone adds up coherently there, while
+    // what the other tone spills into this frequency (where it starts and
+    // stops, its coding noise, a late refill) averages away. The tone played
+    // at volume 0 must stay far below the one that is heard: played at a gain
+    // of 0.002 it would already measure above the bound.
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    const double low = ToneLevel(samples, channels, rate, 0, frames, LOW);
+    const double high = ToneLevel(samples, channels, rate, 0, frames, HIGH);
+    EXPECT_GT(Loudest(samples, channels, rate).high, 0.05);
+    EXPECT_LT(low, 0.002 * high) << "volume-0 tone " << low << ", heard tone " << high;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OpenAlStreamCaptureTest, ::testing::Values(false, true),

@@ -421,4 +421,21 @@ TEST_F(GlRendererTest, DepthBufferHidesFartherQuadsThatWroteNoDepth)
     ExpectColor(16, 16, 0, 255, 0);
 }
 
+TEST_F(GlRendererTest, SnapshotWritesTheScreenAsAPicture)
+{
+    hge->Gfx_Clear(0xFF102030);
+    const std::string dir = TempDir();
+    const std::string path = dir + "/shot.bmp";
+    hge->System_Snapshot(path.c_str());
+    std::string bytes;
+    ASSERT_TRUE(platform::os::ReadFile(path, bytes));
+    platform::gfx::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(platform::gfx::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_EQ(image.width, kW);
+    EXPECT_EQ(image.height, kH);
+    EXPECT_EQ(image.argb.at(0) & 0xFFFFFF, 0x102030u);
+    std::system(("rm -rf " + dir).c_str());
+}
+
 } // namespace
