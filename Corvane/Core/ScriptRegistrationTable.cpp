@@ -5,7 +5,9 @@
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/Slider.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -67,6 +69,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {15, "Slider, CreateSlider", RegisterSliderScript},
+        {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {24, "ScreentController", RegisterScreenControllerScript},
