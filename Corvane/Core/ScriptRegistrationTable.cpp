@@ -2,6 +2,7 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
@@ -61,6 +62,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
          &CAutoRegisterAnimationEffector::RegisterScriptClass},
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
+        {23, "Console", &CConsole::RegisterScriptClass},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
