@@ -6,6 +6,7 @@
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/GUIControl.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -17,6 +18,9 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/MouseHolder.h"
+#include "Corvane/Screens/ScreenController.h"
+#include "Corvane/Screens/ScreenEx.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -57,12 +61,17 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
+        {8, "CMouseHolder", RegisterMouseHolderScript},
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
          &CAutoRegisterAnimationEffector::RegisterScriptClass},
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
+        {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {21, "ScreenEntity", RegisterScreenEntityScript},
+        {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
+        {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
