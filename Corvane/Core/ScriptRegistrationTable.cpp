@@ -11,6 +11,8 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/CompositionElement.h"
+#include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
@@ -18,6 +20,8 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/GameObjectBase.h"
+#include "Corvane/Screens/GameScreen.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
@@ -61,6 +65,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
+        {6, "CompositionElement, CreateCompositionElement", &CCompositionElement::RegisterScriptClass},
+        {7, "CompositionSequence, CreateCompositionSequence", &CCompositionSequence::RegisterScriptClass},
         {8, "CMouseHolder", RegisterMouseHolderScript},
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
@@ -73,7 +79,9 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {23, "Console", &CConsole::RegisterScriptClass},
         {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
+        {26, "CGameScreen", RegisterGameScreenScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {33, "CGameObjectBase, IsIntersect", RegisterGameObjectBaseScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
