@@ -32,6 +32,8 @@ void CSoundEntity::PlaySound(bool cyclic)
     m_track->Play(false);
     m_stopped = false;
     m_cyclic = cyclic;
+    // Played by the script: no pause of the entity's is left to undo.
+    m_pausedByEntity = false;
 }
 
 void CSoundEntity::StopSound()
@@ -117,11 +119,14 @@ void CSoundEntity::Stop()
 void CSoundEntity::Go()
 {
     CEntity::Go();
-    if (m_track && m_pausedByEntity && !m_stopped)
-    {
+    if (!m_pausedByEntity)
+        return;
+    // A sound the script stopped or paused meanwhile stays as the script left
+    // it, and the pause is over either way: kept, it would block the repeats
+    // of a cyclic sound that the script plays later.
+    m_pausedByEntity = false;
+    if (m_track && !m_stopped)
         m_track->Play(false);
-        m_pausedByEntity = false;
-    }
 }
 
 CSoundEntity* CreateSoundEntity(const std::string& trackName)

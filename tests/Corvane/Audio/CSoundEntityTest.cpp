@@ -153,6 +153,30 @@ TEST_F(CSoundEntityTest, StopOfASilentEntityLeavesGoWithNothingToDo)
     EXPECT_GE(track->GetStream()->GetPosition(), 16000);
 }
 
+TEST_F(CSoundEntityTest, AScriptStopWhileTheEntityIsPausedEndsThePause)
+{
+    // The script stops or pauses the sound while the entity tree has it
+    // paused; once the tree goes on and the script plays it again, a cyclic
+    // sound repeats as before.
+    const std::pair<const char*, void (CSoundEntity::*)()> cases[] = {
+        {"StopSound", &CSoundEntity::StopSound}, {"PauseSound", &CSoundEntity::PauseSound}};
+    for (const auto& [name, stopByScript] : cases)
+    {
+        SCOPED_TRACE(name);
+        CSoundEntity entity("click");
+        entity.PlaySound(true);
+        entity.Stop();
+        (entity.*stopByScript)();
+        entity.Go();
+        EXPECT_FALSE(entity.IsPlaying());
+        entity.PlaySound(true);
+        EXPECT_FALSE(entity.IsPausedByEntity());
+        EndSound();
+        entity.Update(0.01f);
+        EXPECT_TRUE(entity.IsPlaying());
+    }
+}
+
 TEST_F(CSoundEntityTest, FadingSettingsReachTheTrack)
 {
     CSoundEntity entity("click");
