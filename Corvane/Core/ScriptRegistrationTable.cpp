@@ -2,10 +2,13 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/Slider.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -19,6 +22,8 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/GameObjectBase.h"
+#include "Corvane/Screens/GameScreen.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
@@ -71,11 +76,16 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {15, "Slider, CreateSlider", RegisterSliderScript},
+        {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {23, "Console", &CConsole::RegisterScriptClass},
         {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
+        {26, "CGameScreen", RegisterGameScreenScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {33, "CGameObjectBase, IsIntersect", RegisterGameObjectBaseScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
