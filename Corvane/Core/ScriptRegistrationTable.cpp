@@ -2,10 +2,13 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/Slider.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -73,8 +76,11 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {15, "Slider, CreateSlider", RegisterSliderScript},
+        {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {23, "Console", &CConsole::RegisterScriptClass},
         {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
         {26, "CGameScreen", RegisterGameScreenScript},
