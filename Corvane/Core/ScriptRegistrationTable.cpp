@@ -14,6 +14,7 @@
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
@@ -67,6 +68,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {24, "ScreentController", RegisterScreenControllerScript},
