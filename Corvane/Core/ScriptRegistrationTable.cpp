@@ -2,14 +2,19 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/Slider.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/CompositionElement.h"
+#include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
@@ -18,6 +23,8 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/GameObjectBase.h"
+#include "Corvane/Screens/GameScreen.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
@@ -61,6 +68,8 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
+        {6, "CompositionElement, CreateCompositionElement", &CCompositionElement::RegisterScriptClass},
+        {7, "CompositionSequence, CreateCompositionSequence", &CCompositionSequence::RegisterScriptClass},
         {8, "CMouseHolder", RegisterMouseHolderScript},
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
@@ -68,12 +77,17 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {15, "Slider, CreateSlider", RegisterSliderScript},
+        {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {23, "Console", &CConsole::RegisterScriptClass},
         {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
+        {26, "CGameScreen", RegisterGameScreenScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {33, "CGameObjectBase, IsIntersect", RegisterGameObjectBaseScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},

@@ -3,6 +3,7 @@
 // writes down what it is told.
 #pragma once
 
+#include "Corvane/Core/Application.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
@@ -21,12 +22,16 @@ namespace testing_support
 class ScreenWorld
 {
 public:
-    explicit ScreenWorld(const std::string& logName)
+    // With `application`, the engine is an application (it holds the game-object factory).
+    explicit ScreenWorld(const std::string& logName, bool application = false)
     {
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + logName + ".html");
         hgeOverrideForTesting(&hge);
-        engine = std::make_unique<OrvexFramework::CEngine>();
+        if (application)
+            engine = std::make_unique<Corvane::CApplication>();
+        else
+            engine = std::make_unique<OrvexFramework::CEngine>();
         manager = std::make_unique<OrvexFramework::CEntityManager>();
     }
     ~ScreenWorld()
