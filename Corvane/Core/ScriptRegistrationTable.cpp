@@ -9,6 +9,7 @@
 #include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/GUI/Slider.h"
+#include "Corvane/GUI/TextField.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -78,6 +79,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
         {15, "Slider, CreateSlider", RegisterSliderScript},
         {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
+        {17, "Text, CreateTextField", RegisterTextFieldScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
