@@ -20,6 +20,7 @@
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
@@ -80,6 +81,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {15, "Slider, CreateSlider", RegisterSliderScript},
         {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {17, "Text, CreateTextField", RegisterTextFieldScript},
+        {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
