@@ -6,6 +6,7 @@
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/ButtonEntity.h"
 #include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/GUI/Slider.h"
@@ -82,6 +83,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
         {17, "Text, CreateTextField", RegisterTextFieldScript},
         {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
+        {19, "CButtonEntity, CreateButton", RegisterButtonEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
