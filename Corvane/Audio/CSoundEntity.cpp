@@ -108,7 +108,9 @@ void CSoundEntity::Update(float /*dt*/)
 void CSoundEntity::Stop()
 {
     CEntity::Stop();
-    if (m_track && m_track->IsPlaying())
+    // A sound the script has stopped may still be fading out: it ends as it
+    // is, rather than being held half-faded for Go to bring back.
+    if (m_track && !m_stopped && m_track->IsPlaying())
     {
         // Paused in the track too, so Go continues without a new fade-in.
         m_track->Pause();

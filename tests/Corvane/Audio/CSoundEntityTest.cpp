@@ -177,6 +177,25 @@ TEST_F(CSoundEntityTest, AScriptStopWhileTheEntityIsPausedEndsThePause)
     }
 }
 
+TEST_F(CSoundEntityTest, AFadeOutRunsToItsEndThroughTheEntitysPause)
+{
+    CSoundEntity entity("click");
+    entity.SetFading(true);
+    entity.PlaySound(false);
+    manager.Update(5.0f); // faded in
+    track->GetStream()->SetPosition(8000);
+    entity.StopSound();
+    entity.Stop();
+    EXPECT_FALSE(entity.IsPausedByEntity());
+    EXPECT_FALSE(track->IsPaused());
+    for (int i = 0; i < 60; ++i)
+        manager.Update(0.1f);
+    EXPECT_FALSE(entity.IsPlaying());
+    EXPECT_EQ(track->GetStream()->GetPosition(), 0); // rewound at the end of the fade
+    entity.Go();
+    EXPECT_FALSE(entity.IsPlaying());
+}
+
 TEST_F(CSoundEntityTest, FadingSettingsReachTheTrack)
 {
     CSoundEntity entity("click");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <set>
 
@@ -171,6 +172,24 @@ TEST_F(GUIControlTest, TheFirstAttributeValueStays)
     EXPECT_THROW(c->GetAttribute("Size", out), std::bad_any_cast);
 }
 
+TEST_F(GUIControlTest, ScriptsSetTheControlsFields)
+{
+    RecordingControl* c = Make(0, 0, 0);
+    scripts.RunString(
+        "function Fixture(c) c:SetRect(1, 2, 30, 40) c:SetTag(7) c:SetEnabled(false) "
+        "c:SetKeyEquivalent(65) c:SetAttribute('Size', 3) c:SetAttribute('Font name', 'Big') "
+        "c:SetAction('FixtureAction') "
+        "return c:GetTag() .. ',' .. tostring(c:IsEnabled()) .. ',' .. c:GetKeyEquivalent() end");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", static_cast<CGUIControl*>(c)), "7,false,65");
+    EXPECT_EQ(c->GetRect(), Corvane::SRect(1, 2, 30, 40));
+    EXPECT_EQ(c->GetAction(), "FixtureAction");
+    std::string font;
+    c->GetAttribute("Font name", font);
+    EXPECT_EQ(font, "Big");
+    EXPECT_THROW(c->GetAttribute("Size", font), std::bad_any_cast);
+    scripts.RunString("Fixture = nil");
+}
+
 TEST_F(GUIControlTest, TheRegistryListsLiveControlsInOrder)
 {
     const size_t before = CGUIControl::GetRegistry().size();
@@ -183,6 +202,52 @@ TEST_F(GUIControlTest, TheRegistryListsLiveControlsInOrder)
     Frame();
     ASSERT_EQ(CGUIControl::GetRegistry().size(), before + 1);
     EXPECT_EQ(CGUIControl::GetRegistry()[before], b);
+}
+
+TEST_F(GUIControlTest, EqualControlsBothTakeThePressAndADisabledOneStillCovers)
+{
+    RecordingControl* a = Make(50, 50, 20, 1, 0.5f);
+    RecordingControl* b = Make(55, 55, 20, 1, 0.5f);
+    Mouse(52, 52);
+    Frame(); // join
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+    EXPECT_TRUE(a->IsPressed());
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_FALSE(a->IsHovered()); // b, updated later, cleared it
+    EXPECT_TRUE(b->IsHovered());
+    a->Destroy();
+    b->Destroy();
+    Frame();
+
+    RecordingControl* low = Make(50, 50, 20, 1);
+    RecordingControl* high = Make(50, 50, 20, 2);
+    high->SetEnabled(false);
+    Frame();
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+    Frame({}, {}, {HGEK_LBUTTON});
+    EXPECT_FALSE(low->IsHovered());
+    // Told "out" by the cover's updates, never "over" or "down".
+    EXPECT_EQ(std::count(low->events.begin(), low->events.end(), "out"), long(low->events.size()));
+    EXPECT_EQ(Clicks(), 0); // the disabled one took the click and did nothing
+}
+
+TEST_F(GUIControlTest, APressKeptUnderACoverIsReleasedWhenTheControlIsOnTopAgain)
+{
+    RecordingControl* a = Make(50, 50, 20, 1);
+    RecordingControl* b = Make(100, 50, 20, 2);
+    b->SetAction("");
+    Frame();
+    Mouse(50, 50);
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+    b->SetXY(50, 50); // b slides over a
+    Frame({}, {HGEK_LBUTTON});
+    Frame({}, {}, {HGEK_LBUTTON}); // let go over b
+    EXPECT_TRUE(a->IsPressed());
+    EXPECT_EQ(Clicks(), 0);
+    b->SetXY(300, 300);
+    Frame(); // a on top again: hovered, then the button is seen up
+    EXPECT_FALSE(a->IsPressed());
+    EXPECT_EQ(Clicks(), 1);
 }
 
 } // namespace
