@@ -42,6 +42,11 @@ void CApplication::SetMovieEntityTest(EntityTest test)
     movieEntityTest = test;
 }
 
+bool CApplication::IsMovieEntity(const OrvexFramework::CEntity* entity)
+{
+    return movieEntityTest && entity && movieEntityTest(entity);
+}
+
 CApplication::CApplication()
 {
     iniFile = "app.ini";

@@ -19,6 +19,7 @@
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
@@ -78,6 +79,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
         {15, "Slider, CreateSlider", RegisterSliderScript},
         {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
+        {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},

@@ -1,5 +1,6 @@
 #include "Corvane/Screens/ScreenEntity.h"
 
+#include "Corvane/Core/Application.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 
@@ -59,11 +60,23 @@ void CScreenEntity::Update(float dt)
 void CScreenEntity::Stop()
 {
     paused = true;
+    ForEachChild(*this,
+                 [](OrvexFramework::CEntity& child)
+                 {
+                     if (CApplication::IsMovieEntity(&child))
+                         child.Stop();
+                 });
 }
 
 void CScreenEntity::Go()
 {
     paused = false;
+    ForEachChild(*this,
+                 [](OrvexFramework::CEntity& child)
+                 {
+                     if (CApplication::IsMovieEntity(&child))
+                         child.Go();
+                 });
 }
 
 void CScreenEntity::OnGainFocus()

@@ -300,6 +300,8 @@ TEST_F(hgeFontTest, DestructorFreesEveryPageTexture)
         // A second Bitmap line replaces page 0; both textures are the font's.
         auto font = Font(std::string(kGlyphs) + "Bitmap=other.png\nChar=43,0,0,5,5,0,0\n");
         EXPECT_EQ(fake.LiveTextures(), before + 2);
+        EXPECT_EQ(font->GetPageCount(), 1u);
+        EXPECT_NE(font->GetGlyph('A')->sprite->GetTexture(), font->GetGlyph('C')->sprite->GetTexture());
     }
     EXPECT_EQ(fake.LiveTextures(), before);
 }

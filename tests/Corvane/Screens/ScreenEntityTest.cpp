@@ -1,5 +1,6 @@
 #include "Corvane/Screens/ScreenEntity.h"
 
+#include "Corvane/Core/Application.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/ScreenWorld.h"
 
@@ -141,14 +142,27 @@ TEST_F(ScreenEntityTest, FocusFlagFollowsTheFocusStack)
     EXPECT_TRUE(screen->HasFocus());
 }
 
-TEST_F(ScreenEntityTest, StopAndGoPauseOnlyTheScreenItself)
+class MovieLike : public CEntity
 {
+};
+
+TEST_F(ScreenEntityTest, StopAndGoReachTheMoviesDirectlyUnderTheScreen)
+{
+    Corvane::CApplication::SetMovieEntityTest([](const CEntity* e)
+                                              { return dynamic_cast<const MovieLike*>(e) != nullptr; });
+    auto* movie = new MovieLike;
+    world.manager->AddEntity(movie);
+    movie->AttachTo(screen);
     screen->Stop();
     EXPECT_TRUE(screen->IsPaused());
-    EXPECT_TRUE(child->IsPaused()); // through its paused ancestor
-    child->AttachTo(nullptr);       // no change
+    EXPECT_TRUE(child->IsPaused()); // through its paused ancestor only
+    movie->Detach();
+    EXPECT_TRUE(movie->IsPaused()); // paused itself
+    movie->AttachTo(screen);
     screen->Go();
     EXPECT_FALSE(child->IsPaused());
+    EXPECT_FALSE(movie->IsPaused());
+    Corvane::CApplication::SetMovieEntityTest(nullptr);
 }
 
 TEST_F(ScreenEntityTest, ScriptsReachTheScreenOperations)
