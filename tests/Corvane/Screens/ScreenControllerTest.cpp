@@ -1,5 +1,6 @@
 #include "Corvane/Screens/ScreenController.h"
 
+#include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/ScreenWorld.h"
 
@@ -10,6 +11,13 @@ namespace
 
 using Corvane::CScreenController;
 using Corvane::CScreenEx;
+
+class RecordingConsole : public Corvane::IScriptConsole
+{
+public:
+    void ShowScriptError(const std::string& message) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
 
 class ScreenControllerTest : public ::testing::Test
 {
@@ -104,8 +112,12 @@ TEST_F(ScreenControllerTest, AControllerThatGoesFirstIsNotCalledByItsScreens)
 
 TEST_F(ScreenControllerTest, AFinishedScreenIsHandedToTheScriptsWhenTheyListen)
 {
+    RecordingConsole console;
+    scripts.SetConsole(&console);
     controller.SetCurrentScreen(a);
     a->Finish(); // no "ScreenDidFinish": nothing called, nothing reported
+    scripts.SetConsole(nullptr);
+    EXPECT_TRUE(console.lines.empty());
     scripts.RunString("function ScreenDidFinish(s) FixtureSeen = s:GetName() end");
     controller.SetCurrentScreen(b);
     b->Finish();
