@@ -9,6 +9,7 @@
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
 #include "Corvane/Graphics/FramesEffector.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -66,6 +67,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
+        {41, "MovieEntity, CreateMovieEntity", &OrvexFramework::CMovieEntity::RegisterScriptClass},
     };
 }
 
