@@ -32,6 +32,8 @@ void CSoundEntity::PlaySound(bool cyclic)
     m_track->Play(false);
     m_stopped = false;
     m_cyclic = cyclic;
+    // Played by the script: no pause of the entity's is left to undo.
+    m_pausedByEntity = false;
 }
 
 void CSoundEntity::StopSound()
@@ -106,7 +108,9 @@ void CSoundEntity::Update(float /*dt*/)
 void CSoundEntity::Stop()
 {
     CEntity::Stop();
-    if (m_track && m_track->IsPlaying())
+    // A sound the script has stopped may still be fading out: it ends as it
+    // is, rather than being held half-faded for Go to bring back.
+    if (m_track && !m_stopped && m_track->IsPlaying())
     {
         // Paused in the track too, so Go continues without a new fade-in.
         m_track->Pause();
@@ -117,11 +121,14 @@ void CSoundEntity::Stop()
 void CSoundEntity::Go()
 {
     CEntity::Go();
-    if (m_track && m_pausedByEntity && !m_stopped)
-    {
+    if (!m_pausedByEntity)
+        return;
+    // A sound the script stopped or paused meanwhile stays as the script left
+    // it, and the pause is over either way: kept, it would block the repeats
+    // of a cyclic sound that the script plays later.
+    m_pausedByEntity = false;
+    if (m_track && !m_stopped)
         m_track->Play(false);
-        m_pausedByEntity = false;
-    }
 }
 
 CSoundEntity* CreateSoundEntity(const std::string& trackName)

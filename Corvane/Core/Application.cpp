@@ -11,7 +11,7 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "hgeAnimation.h"
 #include "platform/hge/Cursor.h"
-#include "platform/hge/Desktop.h"
+#include "platform/os/Desktop.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/OpenUrl.h"
 #include "platform/os/Path.h"
@@ -40,6 +40,11 @@ CApplication* GlobalApplication()
 void CApplication::SetMovieEntityTest(EntityTest test)
 {
     movieEntityTest = test;
+}
+
+bool CApplication::IsMovieEntity(const OrvexFramework::CEntity* entity)
+{
+    return movieEntityTest && entity && movieEntityTest(entity);
 }
 
 CApplication::CApplication()
@@ -107,7 +112,7 @@ void CApplication::ShowPlatformMessage(const std::string& title, const std::stri
 
 bool CApplication::QueryWorkArea(int& right, int& bottom)
 {
-    return platform::hge::GetDesktopWorkArea(hge ? hge->System_GetState(HGE_HWND) : nullptr, right, bottom);
+    return platform::os::DesktopWorkArea(hge ? hge->System_GetState(HGE_HWND) : nullptr, right, bottom);
 }
 
 HCURSOR CApplication::StandardArrow()
@@ -252,7 +257,7 @@ void CApplication::SetDontSuspend(bool dontSuspend)
 void CApplication::Minimize()
 {
     if (hge)
-        platform::hge::MinimizeWindow(hge->System_GetState(HGE_HWND));
+        platform::os::MinimizeWindow(hge->System_GetState(HGE_HWND));
 }
 
 void CApplication::OpenUrlFromFile(const std::string& fileName)

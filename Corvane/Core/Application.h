@@ -74,6 +74,8 @@ public:
     // entity installs its test; until then no entity counts as a movie.
     using EntityTest = bool (*)(const OrvexFramework::CEntity*);
     static void SetMovieEntityTest(EntityTest test);
+    // Whether the installed test counts the entity as a movie (false without a test).
+    static bool IsMovieEntity(const OrvexFramework::CEntity* entity);
 
     bool windowedForbidden = false;
     bool fitCheckRunning = false;

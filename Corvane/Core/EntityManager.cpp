@@ -77,6 +77,15 @@ void CEntityManager::AddEntity(CEntity* entity)
     entity->OnAdded();
 }
 
+bool CEntityManager::RemovePendingEntity(CEntity* entity)
+{
+    auto it = std::find(pendingEntities.begin(), pendingEntities.end(), entity);
+    if (!entity || it == pendingEntities.end())
+        return false;
+    pendingEntities.erase(it);
+    return true;
+}
+
 void CEntityManager::Update(float dt)
 {
     DeletionPass();

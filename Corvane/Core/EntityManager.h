@@ -29,6 +29,9 @@ public:
 
     // Hands an entity over; it joins at the end of the next Update.
     void AddEntity(CEntity* entity);
+    // Takes an entity handed over since the last update back out of the
+    // pending list, for an owner of its own; false when it is not there.
+    bool RemovePendingEntity(CEntity* entity);
 
     // Deletes destroyed entities, updates the active ones, merges the new ones.
     void Update(float dt);

@@ -2,20 +2,33 @@
 
 #include "Corvane/Audio/CMusicEntity.h"
 #include "Corvane/Audio/CSoundEntity.h"
+#include "Corvane/Core/Console.h"
+#include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/CheckBox.h"
+#include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/Slider.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/CompositionElement.h"
+#include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
 #include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
+#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Screens/GameObjectBase.h"
+#include "Corvane/Screens/GameScreen.h"
+#include "Corvane/Screens/MouseHolder.h"
+#include "Corvane/Screens/ScreenController.h"
+#include "Corvane/Screens/ScreenEx.h"
 #include "ScriptBindingQueue.h"
 
 #include <algorithm>
@@ -56,17 +69,32 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {4, "CAutoRegisterEntity, CEntity, CreateAutoRegisterEntity",
          &OrvexFramework::CEntity::RegisterScriptClass},
         {5, "Sprite", RegisterSpriteScript},
+        {6, "CompositionElement, CreateCompositionElement", &CCompositionElement::RegisterScriptClass},
+        {7, "CompositionSequence, CreateCompositionSequence", &CCompositionSequence::RegisterScriptClass},
+        {8, "CMouseHolder", RegisterMouseHolderScript},
         {10, "AnimationEffector, OrvexAnimationEffector", &CAnimationEffectorEx::RegisterScriptClass},
         {11, "AutoRegAnimationEffector, CreateAnimationEffector",
          &CAutoRegisterAnimationEffector::RegisterScriptClass},
         {12, "FramesEffector, CreateFramesEffector", &CFramesEffector::RegisterScriptClass},
         {13, "AnimEntity", RegisterAnimEntityScript},
+        {14, "RefCounter, GUIControl", RegisterGUIControlScript},
+        {15, "Slider, CreateSlider", RegisterSliderScript},
+        {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
+        {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
+        {21, "ScreenEntity", RegisterScreenEntityScript},
+        {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
+        {23, "Console", &CConsole::RegisterScriptClass},
+        {24, "ScreentController", RegisterScreenControllerScript},
         {25, "SPlayer", RegisterPlayerScript},
+        {26, "CGameScreen", RegisterGameScreenScript},
         {31, "CGameStateRecord, CGameState, DEFAULT_TAG_NAME", RegisterGameStateScript},
+        {33, "CGameObjectBase, IsIntersect", RegisterGameObjectBaseScript},
         {35, "CParticleSystemEntity", RegisterParticleSystemEntityScript},
         {36, "SoundEntity, CreateSoundEntity", &CSoundEntity::RegisterScriptClass},
         {37, "MusicEntity, CreateMusicEntity", &CMusicEntity::RegisterScriptClass},
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
+        {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
+         RegisterDesktopExtrasScript},
         {41, "MovieEntity, CreateMovieEntity", &OrvexFramework::CMovieEntity::RegisterScriptClass},
     };
 }

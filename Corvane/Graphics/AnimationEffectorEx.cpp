@@ -1,6 +1,7 @@
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/CompositionElement.h"
 
 #include <algorithm>
 
@@ -64,6 +65,14 @@ void CAnimationEffectorEx::ApplyVisibilityWindow()
     if (!m_windowActive || !target)
         return;
     const bool inside = m_windowStart <= m_currentTime && m_currentTime <= m_windowEnd;
+    if (CompositionUpdateInProgress)
+    {
+        if (auto* element = dynamic_cast<CCompositionElement*>(target))
+        {
+            element->SetVisible(inside);
+            return;
+        }
+    }
     if (target->IsVisible() != inside)
         target->SetVisible(inside);
 }

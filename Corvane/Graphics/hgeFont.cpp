@@ -72,8 +72,6 @@ hgeFont::hgeFont(HTEXTURE texture) : hge(hgeCreate(HGE_VERSION)), name("SystemFo
 {
     // The built-in font names no file: its description is compiled in.
     LoadEngineFormat(Corvane::SystemFontDescription(), texture, false);
-    if (texture && std::find(pages.begin(), pages.end(), texture) == pages.end())
-        pages.push_back(texture); // freed with the font even when the description took nothing
 }
 
 hgeFont::~hgeFont()
@@ -84,7 +82,9 @@ hgeFont::~hgeFont()
     if (hge)
     {
         std::vector<HTEXTURE> freed;
-        for (HTEXTURE tex : pages)
+        std::vector<HTEXTURE> all = pages;
+        all.insert(all.end(), replacedPages.begin(), replacedPages.end());
+        for (HTEXTURE tex : all)
         {
             if (tex && std::find(freed.begin(), freed.end(), tex) == freed.end())
             {
@@ -206,12 +206,8 @@ void hgeFont::LoadEngineFormat(const char* description, HTEXTURE given, bool bMi
                 Log("Font " + name + ": bitmap " + path + " cannot be loaded.");
                 return;
             }
-            // A second Bitmap line replaces page 0; the first stays owned for freeing.
-            if (!pages.empty() && pages[0])
-                pages.push_back(pages[0]);
-            if (pages.empty())
-                pages.resize(1, 0);
-            pages[0] = tex;
+            // A second Bitmap line replaces page 0; the glyphs read so far keep the first.
+            SetPageTexture(0, tex);
         }
         else if (StartsWith(line, "Char"))
         {
@@ -399,7 +395,7 @@ void hgeFont::SetPageTexture(size_t page, HTEXTURE texture)
     if (pages.size() <= page)
         pages.resize(page + 1, 0);
     if (pages[page] && pages[page] != texture)
-        pages.push_back(pages[page]); // still owned: glyphs may use it
+        replacedPages.push_back(pages[page]); // still the font's: glyphs may use it
     pages[page] = texture;
 }
 

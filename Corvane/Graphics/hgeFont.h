@@ -176,7 +176,8 @@ public:
     // large-code map or none.
     CharPtr GetGlyph(unsigned code) const;
     void SetGlyph(unsigned code, const CharPtr& glyph);
-    // A zero texture is ignored; an earlier handle in the slot is not freed.
+    // A zero texture is ignored; an earlier handle in the slot stays the
+    // font's (glyphs may use it) and is freed with the font.
     void SetPageTexture(size_t page, HTEXTURE texture);
     HTEXTURE GetPageTexture(size_t page) const;
     size_t GetPageCount() const
@@ -216,6 +217,7 @@ private:
 
     std::string name;
     std::vector<HTEXTURE> pages;
+    std::vector<HTEXTURE> replacedPages; // pages set again; freed with the font
     std::vector<CharPtr> glyphs;
     std::map<unsigned, CharPtr> largeGlyphs;
     float fHeight = 0;

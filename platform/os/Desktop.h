@@ -12,4 +12,7 @@ bool DesktopWorkArea(void* window, int& right, int& bottom);
 
 void MinimizeWindow(void* window);
 
+// Pixel size of the desktop mode of that display. False when unknown.
+bool DesktopScreenSize(void* window, int& width, int& height);
+
 } // namespace platform::os

@@ -1,6 +1,7 @@
 #include "os/UserFolders.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -46,6 +47,34 @@ std::string UserStateFolder()
 std::string UserConfigFolder()
 {
     return FromVariable("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string UserDocumentsFolder()
+{
+    const std::string home = Home();
+    // Lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents" or an absolute path.
+    const std::string config = UserConfigFolder();
+    if (!config.empty())
+    {
+        std::ifstream in(config + "/user-dirs.dirs");
+        std::string line;
+        const std::string key = "XDG_DOCUMENTS_DIR=\"";
+        while (std::getline(in, line))
+        {
+            if (line.compare(0, key.size(), key) != 0)
+                continue;
+            const size_t end = line.find('"', key.size());
+            if (end == std::string::npos)
+                break;
+            std::string value = line.substr(key.size(), end - key.size());
+            if (value.compare(0, 6, "$HOME/") == 0 && !home.empty())
+                value = home + value.substr(5);
+            if (!value.empty() && value[0] == '/' && value.find("..") == std::string::npos)
+                return value;
+            break;
+        }
+    }
+    return home.empty() ? std::string() : home + "/Documents";
 }
 
 } // namespace platform::os

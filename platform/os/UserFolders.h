@@ -13,5 +13,8 @@ std::string UserDataFolder();    // $XDG_DATA_HOME, else ~/.local/share
 std::string MachineDataFolder(); // /var/lib
 std::string UserStateFolder();   // $XDG_STATE_HOME, else ~/.local/state
 std::string UserConfigFolder();  // $XDG_CONFIG_HOME, else ~/.config
+// XDG_DOCUMENTS_DIR of the user's folder list (user-dirs.dirs in the config
+// folder), else ~/Documents.
+std::string UserDocumentsFolder();
 
 } // namespace platform::os

@@ -153,6 +153,49 @@ TEST_F(CSoundEntityTest, StopOfASilentEntityLeavesGoWithNothingToDo)
     EXPECT_GE(track->GetStream()->GetPosition(), 16000);
 }
 
+TEST_F(CSoundEntityTest, AScriptStopWhileTheEntityIsPausedEndsThePause)
+{
+    // The script stops or pauses the sound while the entity tree has it
+    // paused; once the tree goes on and the script plays it again, a cyclic
+    // sound repeats as before.
+    const std::pair<const char*, void (CSoundEntity::*)()> cases[] = {
+        {"StopSound", &CSoundEntity::StopSound}, {"PauseSound", &CSoundEntity::PauseSound}};
+    for (const auto& [name, stopByScript] : cases)
+    {
+        SCOPED_TRACE(name);
+        CSoundEntity entity("click");
+        entity.PlaySound(true);
+        entity.Stop();
+        (entity.*stopByScript)();
+        entity.Go();
+        EXPECT_FALSE(entity.IsPlaying());
+        entity.PlaySound(true);
+        EXPECT_FALSE(entity.IsPausedByEntity());
+        EndSound();
+        entity.Update(0.01f);
+        EXPECT_TRUE(entity.IsPlaying());
+    }
+}
+
+TEST_F(CSoundEntityTest, AFadeOutRunsToItsEndThroughTheEntitysPause)
+{
+    CSoundEntity entity("click");
+    entity.SetFading(true);
+    entity.PlaySound(false);
+    manager.Update(5.0f); // faded in
+    track->GetStream()->SetPosition(8000);
+    entity.StopSound();
+    entity.Stop();
+    EXPECT_FALSE(entity.IsPausedByEntity());
+    EXPECT_FALSE(track->IsPaused());
+    for (int i = 0; i < 60; ++i)
+        manager.Update(0.1f);
+    EXPECT_FALSE(entity.IsPlaying());
+    EXPECT_EQ(track->GetStream()->GetPosition(), 0); // rewound at the end of the fade
+    entity.Go();
+    EXPECT_FALSE(entity.IsPlaying());
+}
+
 TEST_F(CSoundEntityTest, FadingSettingsReachTheTrack)
 {
     CSoundEntity entity("click");

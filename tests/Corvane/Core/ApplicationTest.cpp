@@ -7,6 +7,7 @@
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Graphics/RenderContext.h"
 #include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/ResourceManager.h"
 #include "hgeAnimation.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
@@ -95,11 +96,14 @@ protected:
     void SetUp() override
     {
         hgeOverrideForTesting(&fake);
+        // The preloader made by Init works on this cache, not the process-wide one.
+        Corvane::CResourceManager::SetInstanceForTesting(&cache);
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
     }
     void TearDown() override
     {
         app.reset();
+        Corvane::CResourceManager::SetInstanceForTesting(nullptr);
         hgeOverrideForTesting(nullptr);
     }
     // Started with the given desktop and windowed setting.
@@ -129,6 +133,7 @@ protected:
     }
 
     testing_support::FakeHge fake;
+    Corvane::CResourceManager cache{&fake};
     testing_support::TempFolder folder;
     std::unique_ptr<TestApp> app;
 };

@@ -300,6 +300,8 @@ TEST_F(hgeFontTest, DestructorFreesEveryPageTexture)
         // A second Bitmap line replaces page 0; both textures are the font's.
         auto font = Font(std::string(kGlyphs) + "Bitmap=other.png\nChar=43,0,0,5,5,0,0\n");
         EXPECT_EQ(fake.LiveTextures(), before + 2);
+        EXPECT_EQ(font->GetPageCount(), 1u);
+        EXPECT_NE(font->GetGlyph('A')->sprite->GetTexture(), font->GetGlyph('C')->sprite->GetTexture());
     }
     EXPECT_EQ(fake.LiveTextures(), before);
 }
@@ -396,6 +398,126 @@ TEST_F(hgeFontTest, BrokenXmlFontIsEmpty)
     hgeFont font(path.c_str());
     EXPECT_EQ(font.GetGlyphCount(), 0u);
     EXPECT_EQ(fake.logLines.size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+// Rows of drawn quads: the y of each quad's top, and its left x.
+struct SDrawn
+{
+    std::vector<float> ys, xs, rights;
+};
+
+SDrawn Drawn(testing_support::FontFakeHge& fake)
+{
+    SDrawn d;
+    for (const hgeQuad& q : fake.TakeQuads())
+    {
+        d.ys.push_back(q.v[0].y);
+        d.xs.push_back(q.v[0].x);
+        d.rights.push_back(q.v[1].x);
+    }
+    return d;
+}
+
+TEST_F(hgeFontTest, BoxWrapsAfterBlanks)
+{
+    auto font = Font();
+    // "AA " is 31 wide: two of them do not fit 40.
+    font->printfb(0, 0, 40, 100, HGETEXT_LEFT | HGETEXT_TOP, "%s", "AA AA AA");
+    const SDrawn d = Drawn(fake);
+    ASSERT_EQ(d.ys.size(), 8u);
+    EXPECT_EQ(d.ys, (std::vector<float>{0, 0, 0, 15, 15, 15, 30, 30}));
+}
+
+TEST_F(hgeFontTest, BoxAnchors)
+{
+    struct SCase
+    {
+        int align;
+        float firstX, firstY;
+    };
+    // Two lines ("A\n" given, "A" 13 wide): the text is 30 high in a 100 x 100 box at (10, 20).
+    const std::vector<SCase> cases = {
+        {HGETEXT_LEFT | HGETEXT_TOP, 11, 20},
+        {HGETEXT_RIGHT | HGETEXT_BOTTOM, 110 - 13 + 1, 90},
+        {HGETEXT_CENTER | HGETEXT_MIDDLE, 60 - 6 + 1, 55},
+    };
+    auto font = Font();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.align);
+        font->printfb(10, 20, 100, 100, c.align, "A\nA");
+        const SDrawn d = Drawn(fake);
+        ASSERT_EQ(d.xs.size(), 2u);
+        EXPECT_FLOAT_EQ(d.xs[0], c.firstX);
+        EXPECT_FLOAT_EQ(d.ys[0], c.firstY);
+    }
+}
+
+TEST_F(hgeFontTest, WrappedRightAlignedLineKeepsItsBlank)
+{
+    auto font = Font();
+    font->printfb(0, 0, 40, 100, HGETEXT_RIGHT, "AA AA");
+    const SDrawn d = Drawn(fake);
+    ASSERT_EQ(d.xs.size(), 5u);
+    EXPECT_FLOAT_EQ(d.rights[2], 40) << "the blank ends the first line";
+    EXPECT_FLOAT_EQ(d.rights[4] + 2, 40);
+}
+
+TEST_F(hgeFontTest, WideWordStaysOnItsLine)
+{
+    auto font = Font();
+    font->printfb(0, 0, 20, 100, HGETEXT_LEFT, "A\nAAAA A");
+    const SDrawn d = Drawn(fake);
+    ASSERT_EQ(d.ys.size(), 7u);
+    EXPECT_EQ(d.ys, (std::vector<float>{0, 15, 15, 15, 15, 15, 30})) << "no empty line";
+    EXPECT_GT(d.rights[4], 20) << "drawn past the box edge";
+}
+
+TEST_F(hgeFontTest, BoxBreaksBetweenIdeographs)
+{
+    auto font = Font();
+    for (unsigned code : {0x3042u, 0x3044u, 0x3002u, 0x300Cu})
+    {
+        auto glyph = std::make_shared<hgeFont::CharData>(*font->GetGlyph('B')); // 20 wide
+        font->SetGlyph(code, glyph);
+    }
+    // Four ideographs fit 80; the full stop may not begin a line, the opening mark not end one.
+    font->printfb(0, 0, 50, 100, HGETEXT_LEFT,
+                  "\xE3\x81\x82\xE3\x81\x84\xE3\x80\x82\xE3\x80\x8C\xE3\x81\x82");
+    const SDrawn d = Drawn(fake);
+    EXPECT_EQ(d.ys, (std::vector<float>{0, 15, 15, 30, 30}));
+}
+
+TEST_F(hgeFontTest, BoxTextIsCutAt4095Units)
+{
+    auto font = Font();
+    font->printfb(0, 0, 1e9f, 100, HGETEXT_LEFT, "%s", std::string(5000, 'A').c_str());
+    EXPECT_EQ(fake.TakeQuads().size(), 4095u);
+}
+
+TEST_F(hgeFontTest, WrappedLineCount)
+{
+    struct SCase
+    {
+        const char* text;
+        float width;
+        int lines;
+    };
+    // A is 13 wide, the blank 5.
+    const std::vector<SCase> cases = {
+        {"", 10, 1},         {"AAAA", 10, 1},
+        {"AA AA", 40, 2},    {"AA AA", 60, 1},
+        {"AA AA AA", 40, 3}, {"A\nA", 100, 2},
+        {"AAAA AA", 30, 2},  {"\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86", 5, 1},
+    };
+    auto font = Font();
+    for (const SCase& c : cases)
+        EXPECT_EQ(font->GetWrappedLineCount(c.width, c.text), c.lines) << c.text << " at " << c.width;
 }
 
 } // namespace

@@ -15,6 +15,10 @@ TEST(DesktopTest, WorkAreaOnceTheWindowExists)
     ASSERT_TRUE(platform::os::DesktopWorkArea(hge->System_GetState(HGE_HWND), right, bottom));
     EXPECT_GT(right, 0);
     EXPECT_GT(bottom, 0);
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::os::DesktopScreenSize(hge->System_GetState(HGE_HWND), width, height));
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
     platform::os::MinimizeWindow(hge->System_GetState(HGE_HWND)); // no effect off screen, no crash
     hge->System_Shutdown();
     hge->Release();

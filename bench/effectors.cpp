@@ -1,0 +1,130 @@
+// Per-frame cost of the animation effectors and of a composition's update,
+// and the heap allocations per frame (none once running).
+#include "Corvane/Core/Entity.h"
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Graphics/AnimationEffectorEx.h"
+#include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
+#include "Corvane/Graphics/CompositionElement.h"
+#include "Corvane/Graphics/CompositionSequence.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// The replaced operators pair malloc with free; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace
+{
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+
+using OrvexFramework::CEntity;
+using OrvexFramework::CEntityManager;
+
+void FillKeys(OrvexFramework::CAnimationEffector& e)
+{
+    for (int k = 0; k <= 20; ++k)
+    {
+        const float t = float(k) * 0.1f;
+        e.SetKey(1, t, float(k) * 5.0f);
+        e.SetKey(2, t, float(k % 3) * 7.0f);
+        e.SetKey(4, t, float(k % 2));
+        e.SetKey(5, t, 1.0f + float(k % 4) * 0.25f);
+    }
+}
+
+void BM_AnimationEffectors(benchmark::State& state)
+{
+    CEntityManager manager;
+    for (int i = 0; i < int(state.range(0)); ++i)
+    {
+        auto* target = new CEntity;
+        manager.AddEntity(target);
+        auto* effector = new Corvane::CAutoRegisterAnimationEffector;
+        effector->AttachTo(target);
+        FillKeys(*effector);
+        effector->SetMode(i % 2 ? 4 : 8); // looping or bouncing: never ends
+        effector->Play();
+    }
+    manager.Update(0.0f);
+    manager.Update(0.016f);
+    const long before = allocations.load();
+    for (auto _ : state)
+        manager.Update(0.016f);
+    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_AnimationEffectors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_CompositionUpdate(benchmark::State& state)
+{
+    CEntityManager manager;
+    auto* root = new CEntity;
+    manager.AddEntity(root);
+    Corvane::CCompositionSequence* sequence = Corvane::CreateCompositionSequence();
+    for (int i = 0; i < int(state.range(0)); ++i)
+    {
+        auto* element = new Corvane::CCompositionElement(nullptr);
+        FillKeys(*element->GetEffector());
+        element->GetEffector()->SetMode(4);
+        (void)sequence->AddElement(element);
+    }
+    sequence->SetDuration(1000.0f);
+    sequence->SetCyclic(true);
+    sequence->AttachTo(root);
+    sequence->Play();
+    manager.Update(0.0f);
+    manager.Update(0.016f);
+    const long before = allocations.load();
+    for (auto _ : state)
+        manager.Update(0.016f);
+    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_CompositionUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// What the screen tests share: a platform fake, an engine over it (for the
+// mouse position and the keys) and an entity manager, plus a delegate that
+// writes down what it is told.
+#pragma once
+
+#include "Corvane/Core/Application.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Screens/ScreenEx.h"
+#include "Corvane/Screens/ScreenExDelegate.h"
+#include "support/FakeHge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+
+class ScreenWorld
+{
+public:
+    // With `application`, the engine is an application (it holds the game-object factory).
+    explicit ScreenWorld(const std::string& logName, bool application = false)
+    {
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + logName + ".html");
+        hgeOverrideForTesting(&hge);
+        if (application)
+            engine = std::make_unique<Corvane::CApplication>();
+        else
+            engine = std::make_unique<OrvexFramework::CEngine>();
+        manager = std::make_unique<OrvexFramework::CEntityManager>();
+    }
+    ~ScreenWorld()
+    {
+        manager.reset();
+        engine.reset();
+        hgeOverrideForTesting(nullptr);
+    }
+    void Frame(float dt) { manager->Update(dt); }
+
+    FakeHge hge;
+    std::unique_ptr<OrvexFramework::CEngine> engine;
+    std::unique_ptr<OrvexFramework::CEntityManager> manager;
+};
+
+class RecordingDelegate : public Corvane::CScreenExDelegate
+{
+public:
+    void ScreenDidFinish(Corvane::CScreenEx* s) override { events.push_back("finish " + s->GetName()); }
+    void ScreenDidDestroy(Corvane::CScreenEx* s) override { events.push_back("destroy " + s->GetName()); }
+    std::vector<std::string> events;
+};
+
+} // namespace testing_support
