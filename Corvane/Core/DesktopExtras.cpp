@@ -165,10 +165,11 @@ void SetSystemScreenSaver(const std::string& file)
     std::string path;
     if (!GameFilePath(file, path))
         return;
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
+    // The extension as the name gives it, compared case-sensitively.
+    const size_t dot = file.rfind('.');
+    const size_t slash = file.find_last_of("/\\");
     const std::string extension =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : file.substr(dot + 1);
     if (extension == "exe")
     {
         LogWarning(

@@ -32,6 +32,13 @@ void CGameScreen::RegisterGameObject(CGameObjectBase* object)
 {
     if (!object)
         return;
+    // An object moving here from another game screen leaves that screen's
+    // list, which would otherwise keep a pointer the object can no longer clear.
+    auto* previous = dynamic_cast<CGameScreen*>(object->attachTarget);
+    if (previous && previous != this)
+        previous->gameObjects.erase(
+            std::remove(previous->gameObjects.begin(), previous->gameObjects.end(), object),
+            previous->gameObjects.end());
     gameObjects.push_back(object);
     object->attachTarget = this;
     object->AttachTo(this);

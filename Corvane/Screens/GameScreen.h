@@ -21,7 +21,8 @@ public:
     ~CGameScreen() override;
 
     // Lists the object (again, when it is listed already), makes this screen
-    // its owner and attaches it here.
+    // its owner and attaches it here. An object listed by another game screen
+    // leaves that list.
     void RegisterGameObject(CGameObjectBase* object);
     // Drops the object's first listing; it stays attached and alive. It keeps
     // this screen as its owner while it is still listed here.

@@ -7,6 +7,8 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 
+#include <algorithm>
+
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>
 
@@ -121,7 +123,16 @@ void CScreenEx::AttachElement(OrvexFramework::CEntity* entity)
 {
     if (!entity)
         return;
-    Queue(entity);
+    // An entity the manager owns already is only attached: handing it over a
+    // second time would have it deleted twice.
+    OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent();
+    const bool owned =
+        manager && (std::find(manager->GetEntities().begin(), manager->GetEntities().end(), entity) !=
+                        manager->GetEntities().end() ||
+                    std::find(manager->GetPendingEntities().begin(), manager->GetPendingEntities().end(),
+                              entity) != manager->GetPendingEntities().end());
+    if (!owned)
+        Queue(entity);
     entity->AttachTo(this);
 }
 

@@ -51,8 +51,8 @@ public:
     CAnimExEntity* CreateAnimation(const std::string& textureName);
     // A child showing its own copy of the resource script's animation.
     CAnimExEntity* CreateAnimationByRef(const std::string& resourceName);
-    // Hands an entity made by a script constructor to the entity manager and
-    // attaches it to this screen.
+    // Hands an entity made by a script constructor to the entity manager (when
+    // the manager does not own it yet) and attaches it to this screen.
     void AttachElement(OrvexFramework::CEntity* entity);
 
     // Tell the scripts ("ScreenButtonMouseEnter", "ScreenButtonMouseLeave").

@@ -172,6 +172,24 @@ TEST_F(GUIControlTest, TheFirstAttributeValueStays)
     EXPECT_THROW(c->GetAttribute("Size", out), std::bad_any_cast);
 }
 
+TEST_F(GUIControlTest, ScriptsSetTheControlsFields)
+{
+    RecordingControl* c = Make(0, 0, 0);
+    scripts.RunString(
+        "function Fixture(c) c:SetRect(1, 2, 30, 40) c:SetTag(7) c:SetEnabled(false) "
+        "c:SetKeyEquivalent(65) c:SetAttribute('Size', 3) c:SetAttribute('Font name', 'Big') "
+        "c:SetAction('FixtureAction') "
+        "return c:GetTag() .. ',' .. tostring(c:IsEnabled()) .. ',' .. c:GetKeyEquivalent() end");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", static_cast<CGUIControl*>(c)), "7,false,65");
+    EXPECT_EQ(c->GetRect(), Corvane::SRect(1, 2, 30, 40));
+    EXPECT_EQ(c->GetAction(), "FixtureAction");
+    std::string font;
+    c->GetAttribute("Font name", font);
+    EXPECT_EQ(font, "Big");
+    EXPECT_THROW(c->GetAttribute("Size", font), std::bad_any_cast);
+    scripts.RunString("Fixture = nil");
+}
+
 TEST_F(GUIControlTest, TheRegistryListsLiveControlsInOrder)
 {
     const size_t before = CGUIControl::GetRegistry().size();

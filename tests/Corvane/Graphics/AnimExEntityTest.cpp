@@ -3,7 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "hgeAnimation.h"
 #include "support/FakeHge.h"
-#include "support/ScriptEntityBase.h"
+#include "support/ScriptClassCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,7 @@ namespace
 
 TEST_F(AnimExEntityTest, ScriptClass)
 {
-    ASSERT_TRUE(
-        testing_support::EnsureScriptClassOverEntity<CAnimExEntity>(&Corvane::RegisterAnimEntityScript));
+    ASSERT_TRUE(testing_support::IsEntityScriptClassRegistered<CAnimExEntity>());
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     scripts.RunString("function AnimEntityProbe()\n"
                       "  local e = AnimEntity()\n"

@@ -3,7 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "hgeParticleSystem.h"
 #include "support/FakeHge.h"
-#include "support/ScriptEntityBase.h"
+#include "support/ScriptClassCheck.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -194,8 +194,7 @@ TEST_F(ParticleSystemEntityTest, AMissingFileLeavesNoSystem)
 
 TEST_F(ParticleSystemEntityTest, FactoryAndScriptClass)
 {
-    ASSERT_TRUE(testing_support::EnsureScriptClassOverEntity<CParticleSystemEntity>(
-        &Corvane::RegisterParticleSystemEntityScript));
+    ASSERT_TRUE(testing_support::IsEntityScriptClassRegistered<CParticleSystemEntity>());
     OrvexFramework::CEntityManager manager;
     const std::string path = folder.Write("s.psi", ParticleFile(SFileFields{}));
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();

@@ -3,7 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "hgeSprite.h"
 #include "support/FakeHge.h"
-#include "support/ScriptEntityBase.h"
+#include "support/ScriptClassCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +94,7 @@ namespace
 
 TEST_F(SpriteExEntityTest, ScriptClass)
 {
-    ASSERT_TRUE(
-        testing_support::EnsureScriptClassOverEntity<CSpriteExEntity>(&Corvane::RegisterSpriteScript));
+    ASSERT_TRUE(testing_support::IsEntityScriptClassRegistered<CSpriteExEntity>());
     OrvexFramework::CEntityManager manager;
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     scripts.RunString("function SpriteProbe()\n"

@@ -124,6 +124,23 @@ TEST_F(GameScreenTest, TheScreenAndItsObjectsGoTogether)
     EXPECT_TRUE(world.manager->GetEntities().empty());
 }
 
+TEST_F(GameScreenTest, AnObjectMovedToAnotherScreenLeavesTheFirstList)
+{
+    auto* inventory = new CGameScreen("inventory");
+    CGameObjectBase* o = Object("key");
+    screen->RegisterGameObject(o);
+    inventory->RegisterGameObject(o);
+    EXPECT_FALSE(screen->HasObject("key"));
+    EXPECT_TRUE(inventory->HasObject("key"));
+    EXPECT_EQ(o->GetOwningScreen(), inventory);
+    EXPECT_EQ(o->GetParent(), inventory);
+    world.Frame(0.0f);
+    o->Destroy();
+    world.Frame(0.0f);
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_TRUE(inventory->GetObjects().empty());
+}
+
 TEST_F(GameScreenTest, ScriptsManageTheObjects)
 {
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();

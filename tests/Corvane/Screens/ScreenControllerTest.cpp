@@ -1,5 +1,6 @@
 #include "Corvane/Screens/ScreenController.h"
 
+#include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/ScreenWorld.h"
 
@@ -10,6 +11,13 @@ namespace
 
 using Corvane::CScreenController;
 using Corvane::CScreenEx;
+
+class RecordingConsole : public Corvane::IScriptConsole
+{
+public:
+    void ShowScriptError(const std::string& message) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
 
 class ScreenControllerTest : public ::testing::Test
 {
@@ -104,8 +112,12 @@ TEST_F(ScreenControllerTest, AControllerThatGoesFirstIsNotCalledByItsScreens)
 
 TEST_F(ScreenControllerTest, AFinishedScreenIsHandedToTheScriptsWhenTheyListen)
 {
+    RecordingConsole console;
+    scripts.SetConsole(&console);
     controller.SetCurrentScreen(a);
     a->Finish(); // no "ScreenDidFinish": nothing called, nothing reported
+    scripts.SetConsole(nullptr);
+    EXPECT_TRUE(console.lines.empty());
     scripts.RunString("function ScreenDidFinish(s) FixtureSeen = s:GetName() end");
     controller.SetCurrentScreen(b);
     b->Finish();
@@ -114,6 +126,31 @@ TEST_F(ScreenControllerTest, AFinishedScreenIsHandedToTheScriptsWhenTheyListen)
     controller.ScreenDidFinish(a); // false counts as undefined
     EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(scripts.GetLuaState())["FixtureSeen"]), "B");
     EXPECT_EQ(controller.GetCurrentScreen(), b);
+}
+
+TEST_F(ScreenControllerTest, AScriptMovesOnToTheNextScreenWhenOneFinishes)
+{
+    // The usual flow: the menu closes, the scripts' ScreenDidFinish makes the
+    // next screen current, the menu fades out and goes, the next one keeps the focus.
+    scripts.RunString(
+        "function ScreenDidFinish(s) FixtureSeen = s:GetName() "
+        "local next = CreateScreen() FixtureController:SetCurrentScreen(next) next:ScreenShow() end");
+    luabind::globals(scripts.GetLuaState())["FixtureController"] = &controller;
+    controller.SetCurrentScreen(a);
+    scripts.RunString("function Fixture(s) s:ScreenDestroy() end");
+    scripts.CallFunction("Fixture", a);
+    CScreenEx* next = controller.GetCurrentScreen();
+    ASSERT_NE(next, a);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetName(), "");
+    EXPECT_TRUE(next->HasFocus());
+    world.Frame(0.5f);
+    world.Frame(0.5f); // the fade-out ends: a is marked destroyed
+    world.Frame(0.0f); // and deleted
+    EXPECT_EQ(Stack(), (std::vector<CScreenEx*>{next}));
+    EXPECT_EQ(controller.GetCurrentScreen(), next);
+    EXPECT_TRUE(next->HasFocus());
+    scripts.RunString("Fixture = nil FixtureController = nil");
 }
 
 TEST_F(ScreenControllerTest, ScriptsSetAndReadTheCurrentScreen)

@@ -172,6 +172,28 @@ TEST_F(ScreenExTest, AttachElementHandsOverAndAttaches)
     EXPECT_NE(std::find(all.begin(), all.end(), e), all.end());
 }
 
+TEST_F(ScreenExTest, AttachElementOfAnEntityTheManagerOwnsOnlyAttachesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool merged;
+    };
+    for (const Case& c : std::vector<Case>{{"pending", false}, {"merged", true}})
+    {
+        SCOPED_TRACE(c.what);
+        auto* e = new CEntity;
+        world.manager->AddEntity(e);
+        if (c.merged)
+            world.Frame(0.0f);
+        screen->AttachElement(e);
+        EXPECT_EQ(e->GetParent(), screen);
+        world.Frame(0.0f);
+        const auto& all = world.manager->GetEntities();
+        EXPECT_EQ(std::count(all.begin(), all.end(), e), 1);
+    }
+}
+
 TEST_F(ScreenExTest, ButtonHoverReachesTheScripts)
 {
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
