@@ -3,6 +3,8 @@
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Screens/GameObjectBase.h"
 #include "hgeAnimation.h"
 
 #include <cmath>
@@ -25,6 +27,26 @@ CFramesEffector::CFramesEffector() : m_current(m_keys.end()), m_previous(m_keys.
 
 CFramesEffector::~CFramesEffector() = default;
 
+hgeAnimation* CFramesEffector::GetAnimation() const
+{
+    if (!m_target || GetParent() != m_target)
+        return nullptr;
+    return m_gameObject ? m_gameObject->GetAnimation() : m_animation;
+}
+
+void CFramesEffector::AttachToGameObject(CGameObjectBase* object)
+{
+    if (!object || !object->GetAnimation())
+    {
+        CHtmlLog::GetInstance().Warning(
+            "FramesEffector: attached to no game object, or to one without animation");
+        return;
+    }
+    AttachToAnimation(object, object->GetAnimation());
+    if (m_target == object)
+        m_gameObject = object;
+}
+
 void CFramesEffector::AttachToAnimation(OrvexFramework::CEntity* target, hgeAnimation* animation)
 {
     if (!target || !animation)
@@ -36,6 +58,8 @@ void CFramesEffector::AttachToAnimation(OrvexFramework::CEntity* target, hgeAnim
     AttachTo(target);
     if (GetParent() != target)
         return; // the effector cannot hang there (it is an ancestor of the target)
+    m_target = target;
+    m_gameObject = nullptr;
     m_animation = animation;
     m_animation->Stop();
     m_animation->SetFrame((m_mode & 1) ? m_animation->GetFrames() - 1 : 0);
@@ -45,8 +69,8 @@ void CFramesEffector::SetMode(int mode)
 {
     m_mode = mode;
     m_direction = (mode & 1) ? -1 : 1;
-    if (m_animation)
-        m_animation->SetFrame((mode & 1) ? m_animation->GetFrames() - 1 : 0);
+    if (hgeAnimation* animation = GetAnimation())
+        animation->SetFrame((mode & 1) ? animation->GetFrames() - 1 : 0);
 }
 
 void CFramesEffector::SetKey(float time, int frame)
@@ -63,22 +87,23 @@ bool CFramesEffector::Play()
 {
     if (m_playing)
         return true;
-    if (m_keys.empty() || !GetParent() || !m_animation)
+    hgeAnimation* animation = GetAnimation();
+    if (m_keys.empty() || !animation)
         return false;
     if (m_mode & 1)
     {
         m_direction = -1;
         m_current = std::prev(m_keys.end());
-        m_animation->SetFrame(m_animation->GetFrames() - 1);
+        animation->SetFrame(animation->GetFrames() - 1);
     }
     else
     {
         m_direction = 1;
         m_current = m_keys.begin();
-        m_animation->SetFrame(0);
+        animation->SetFrame(0);
     }
     m_previous = m_keys.end();
-    const int d = m_current->second - m_animation->GetFrame();
+    const int d = m_current->second - animation->GetFrame();
     if (d == 0)
     {
         if (m_direction < 0 && m_keys.size() > 1)
@@ -140,7 +165,8 @@ void CFramesEffector::AimAtCurrentKey()
 // the animation does not have) are bounded, so an update always ends.
 void CFramesEffector::Update(float dt)
 {
-    if (!m_playing || !m_animation || !GetParent())
+    hgeAnimation* animation = m_playing ? GetAnimation() : nullptr;
+    if (!animation)
         return;
     if (m_restartPending)
     {
@@ -151,15 +177,15 @@ void CFramesEffector::Update(float dt)
     }
     m_time = (m_time == -1.0f) ? 0.0f : m_time + dt;
     const int maxZeroSteps =
-        (m_animation->GetFrames() > 0 ? m_animation->GetFrames() : 0) + int(m_keys.size()) + 2;
+        (animation->GetFrames() > 0 ? animation->GetFrames() : 0) + int(m_keys.size()) + 2;
     int zeroSteps = 0;
     while (m_interval <= m_time)
     {
         if (!(m_interval > 0.0f) && ++zeroSteps > maxZeroSteps)
             break;
         m_time -= m_interval;
-        m_animation->SetFrame(m_animation->GetFrame() + m_frameStep);
-        if (m_animation->GetFrame() != m_current->second)
+        animation->SetFrame(animation->GetFrame() + m_frameStep);
+        if (animation->GetFrame() != m_current->second)
             continue;
         const bool forwards = m_direction > 0;
         const bool atEnd = forwards ? std::next(m_current) == m_keys.end() : m_current == m_keys.begin();
@@ -210,6 +236,7 @@ bool CFramesEffector::RegisterScriptClass()
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
     using namespace luabind;
     module(L)[class_<CFramesEffector>("FramesEffector")
+                  .def("AttachToGameObject", &CFramesEffector::AttachToGameObject)
                   .def("SetMode", &CFramesEffector::SetMode)
                   .def("Play", &CFramesEffector::Play)
                   .def("SetKey", &CFramesEffector::SetKey),

@@ -25,6 +25,8 @@ class hgeAnimation;
 namespace Corvane
 {
 
+class CGameObjectBase;
+
 class CFramesEffector : public OrvexFramework::CEffector
 {
 public:
@@ -33,9 +35,13 @@ public:
 
     void Update(float dt) override;
 
-    // Attaches to `target` and takes `animation` (not owned; it must live as
-    // long as the effector drives it), which stops running by itself and
-    // shows its first frame (its last with mode bit 1).
+    // Attaches to the game object and drives its animation, which stops
+    // running by itself and shows its first frame (its last with mode bit 1).
+    // The object's current animation is used at every step, so one that the
+    // object replaces later is driven in its place.
+    void AttachToGameObject(CGameObjectBase* object);
+    // The same for any entity and an animation of its (not owned; it must
+    // live as long as the effector hangs under `target`).
     void AttachToAnimation(OrvexFramework::CEntity* target, hgeAnimation* animation);
 
     virtual void SetMode(int mode);
@@ -47,7 +53,9 @@ public:
 
     int GetMode() const { return m_mode; }
     bool IsPlaying() const { return m_playing; }
-    hgeAnimation* GetAnimation() const { return m_animation; }
+    // The animation driven: none once the effector no longer hangs under
+    // the entity it was attached to.
+    hgeAnimation* GetAnimation() const;
     const std::map<float, int>& GetKeys() const { return m_keys; }
 
     // Registers "FramesEffector" and CreateFramesEffector.
@@ -75,7 +83,9 @@ private:
     float m_interval = 0.0f;
     int m_direction = 1;
     int m_frameStep = 0;
-    hgeAnimation* m_animation = nullptr;
+    hgeAnimation* m_animation = nullptr;     // not owned
+    CGameObjectBase* m_gameObject = nullptr; // not owned; its animation is read at each use
+    OrvexFramework::CEntity* m_target = nullptr;
 };
 
 // A new frames effector, handed to the entity manager, which owns it.

@@ -3,6 +3,8 @@
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/Animation.h"
+#include "Corvane/Screens/GameObjectBase.h"
 #include "hgeAnimation.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
@@ -217,19 +219,54 @@ TEST_F(FramesEffectorTest, ModeKeysAndAttachingSetTheAnimation)
     EXPECT_TRUE(e.IsPaused());
 }
 
+TEST_F(FramesEffectorTest, GameObjectsAnimationIsFollowedWhenReplaced)
+{
+    OrvexFramework::CEntityManager manager;
+    auto* object = new Corvane::CGameObjectBase(
+        "clock", new Corvane::CAnimation(Corvane::CTextureHandle(), 5, 10.0f, 0, 0, 16, 16), 0, 0, 0, 0, 1,
+        1);
+    EXPECT_TRUE(object->GetAnimation()->IsPlaying()); // a positive speed starts it
+    CFramesEffector e;
+    e.AttachToGameObject(object);
+    EXPECT_FALSE(object->GetAnimation()->IsPlaying());
+    e.SetKey(0.0f, 0);
+    e.SetKey(1.0f, 4);
+    ASSERT_TRUE(e.Play());
+    e.Update(0.0f);
+    e.Update(0.25f);
+    EXPECT_EQ(object->GetAnimation()->GetFrame(), 1);
+    Corvane::CAnimation replacement(Corvane::CTextureHandle(), 5, 10.0f, 0, 0, 16, 16);
+    replacement.SetFrame(1);
+    object->SetAnimation(&replacement); // the old animation is deleted
+    e.Update(0.25f);
+    EXPECT_EQ(object->GetAnimation()->GetFrame(), 2);
+
+    CFramesEffector none;
+    none.AttachToGameObject(nullptr);
+    EXPECT_EQ(none.GetParent(), nullptr);
+}
+
 TEST_F(FramesEffectorTest, ScriptsCreateFramesEffectors)
 {
     OrvexFramework::CEntityManager manager;
+    auto* object = new Corvane::CGameObjectBase(
+        "clock", new Corvane::CAnimation(Corvane::CTextureHandle(), 5, 10.0f, 0, 0, 16, 16), 0, 0, 0, 0, 1,
+        1);
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
-    scripts.RunString("function Fixture()\n"
+    scripts.RunString("function Fixture(object)\n"
                       "  local f = CreateFramesEffector()\n"
                       "  f:SetMode(8) f:SetKey(0.5, 2)\n"
-                      "  return tostring(f:Play())\n"
+                      "  local before = f:Play()\n"
+                      "  f:AttachToGameObject(object)\n"
+                      "  return tostring(before) .. ',' .. tostring(f:Play())\n"
                       "end");
-    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture"), "false");
-    ASSERT_EQ(manager.GetPendingEntities().size(), 1u);
-    auto* made = dynamic_cast<CFramesEffector*>(manager.GetPendingEntities()[0]);
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", object), "false,true");
+    CFramesEffector* made = nullptr;
+    for (CEntity* e : manager.GetPendingEntities())
+        if (auto* f = dynamic_cast<CFramesEffector*>(e))
+            made = f;
     ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetParent(), object);
     EXPECT_EQ(made->GetMode(), 8);
     EXPECT_EQ(made->GetKeys().size(), 1u);
     scripts.RunString("Fixture = nil");
