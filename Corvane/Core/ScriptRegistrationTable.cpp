@@ -6,9 +6,11 @@
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/GUI/ButtonEntity.h"
 #include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/GUI/Slider.h"
+#include "Corvane/GUI/TextField.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -16,6 +18,7 @@
 #include "Corvane/Graphics/CompositionElement.h"
 #include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -79,7 +82,9 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {14, "RefCounter, GUIControl", RegisterGUIControlScript},
         {15, "Slider, CreateSlider", RegisterSliderScript},
         {16, "CheckBox, CreateCheckBox", RegisterCheckBoxScript},
+        {17, "Text, CreateTextField", RegisterTextFieldScript},
         {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
+        {19, "CButtonEntity, CreateButton", RegisterButtonEntityScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
@@ -94,6 +99,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
         {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
          RegisterDesktopExtrasScript},
+        {41, "MovieEntity, CreateMovieEntity", &OrvexFramework::CMovieEntity::RegisterScriptClass},
     };
 }
 
