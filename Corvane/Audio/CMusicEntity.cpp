@@ -1,6 +1,7 @@
 #include "Corvane/Audio/CMusicEntity.h"
 
 #include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 
@@ -110,7 +111,11 @@ bool CMusicEntity::RegisterScriptClass()
     // registered without it would be unusable, so it waits for it.
     if (!luabind::detail::class_registry::get_registry(L)->find_class(
             luabind::type_id(typeid(OrvexFramework::CEntity))))
+    {
+        CHtmlLog::GetInstance().Error(
+            "MusicEntity is not registered: its base CEntity is not registered yet.");
         return false;
+    }
     using Self = CMusicEntity;
     luabind::module(
         L)[luabind::class_<Self, OrvexFramework::CEntity>("MusicEntity")

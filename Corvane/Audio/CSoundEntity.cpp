@@ -1,6 +1,7 @@
 #include "Corvane/Audio/CSoundEntity.h"
 
 #include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 
@@ -148,7 +149,11 @@ bool CSoundEntity::RegisterScriptClass()
     // registered without it would be unusable, so it waits for it.
     if (!luabind::detail::class_registry::get_registry(L)->find_class(
             luabind::type_id(typeid(OrvexFramework::CEntity))))
+    {
+        CHtmlLog::GetInstance().Error(
+            "SoundEntity is not registered: its base CEntity is not registered yet.");
         return false;
+    }
     luabind::module(L)[luabind::class_<CSoundEntity, OrvexFramework::CEntity>("SoundEntity")
                            .def("PlaySound", &CSoundEntity::PlaySound)
                            .def("StopSound", &CSoundEntity::StopSound)

@@ -19,6 +19,7 @@
 #include "Corvane/Graphics/CompositionElement.h"
 #include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -100,6 +101,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
         {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
          RegisterDesktopExtrasScript},
+        {41, "MovieEntity, CreateMovieEntity", &OrvexFramework::CMovieEntity::RegisterScriptClass},
     };
 }
 

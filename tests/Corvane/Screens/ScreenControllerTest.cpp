@@ -128,6 +128,31 @@ TEST_F(ScreenControllerTest, AFinishedScreenIsHandedToTheScriptsWhenTheyListen)
     EXPECT_EQ(controller.GetCurrentScreen(), b);
 }
 
+TEST_F(ScreenControllerTest, AScriptMovesOnToTheNextScreenWhenOneFinishes)
+{
+    // The usual flow: the menu closes, the scripts' ScreenDidFinish makes the
+    // next screen current, the menu fades out and goes, the next one keeps the focus.
+    scripts.RunString(
+        "function ScreenDidFinish(s) FixtureSeen = s:GetName() "
+        "local next = CreateScreen() FixtureController:SetCurrentScreen(next) next:ScreenShow() end");
+    luabind::globals(scripts.GetLuaState())["FixtureController"] = &controller;
+    controller.SetCurrentScreen(a);
+    scripts.RunString("function Fixture(s) s:ScreenDestroy() end");
+    scripts.CallFunction("Fixture", a);
+    CScreenEx* next = controller.GetCurrentScreen();
+    ASSERT_NE(next, a);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetName(), "");
+    EXPECT_TRUE(next->HasFocus());
+    world.Frame(0.5f);
+    world.Frame(0.5f); // the fade-out ends: a is marked destroyed
+    world.Frame(0.0f); // and deleted
+    EXPECT_EQ(Stack(), (std::vector<CScreenEx*>{next}));
+    EXPECT_EQ(controller.GetCurrentScreen(), next);
+    EXPECT_TRUE(next->HasFocus());
+    scripts.RunString("Fixture = nil FixtureController = nil");
+}
+
 TEST_F(ScreenControllerTest, ScriptsSetAndReadTheCurrentScreen)
 {
     scripts.RunString(
