@@ -9,6 +9,7 @@
 #include "Corvane/GUI/ButtonEntity.h"
 #include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/ListboxEntityEx.h"
 #include "Corvane/GUI/Slider.h"
 #include "Corvane/GUI/TextField.h"
 #include "Corvane/Graphics/AnimExEntity.h"
@@ -85,6 +86,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {17, "Text, CreateTextField", RegisterTextFieldScript},
         {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {19, "CButtonEntity, CreateButton", RegisterButtonEntityScript},
+        {20, "GUIEntity, ListboxEntity, ListboxEntityEx, CreateListBoxEntityEx", RegisterListboxScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
