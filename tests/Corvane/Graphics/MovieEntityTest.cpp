@@ -440,6 +440,82 @@ TEST_F(MovieEntityTest, DrawsTheSpriteAtTheScreenValuesWithTheOpacity)
     movie.Detach();
 }
 
+// Drawn by the real renderer: the locked texture reaches the screen.
+class MovieEntityDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        Corvane::CHtmlLog::GetInstance().SetPath(folder.Path() + "/Log.html");
+        hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_SCREENWIDTH, 64);
+        hge->System_SetState(HGE_SCREENHEIGHT, 48);
+        hge->System_SetState(HGE_WINDOWED, true);
+        hge->System_SetState(HGE_TEXTUREFILTER, false);
+        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    }
+    void TearDown() override
+    {
+        hge->System_Shutdown();
+        hge->Release();
+    }
+    DWORD Pixel(int x, int y)
+    {
+        DWORD p = 0;
+        EXPECT_TRUE(hge->Gfx_ReadPixels(x, y, 1, 1, &p));
+        return p & 0xFFFFFF;
+    }
+    void Draw(CMovieEntity& movie)
+    {
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(0xFF000000);
+        movie.Render();
+    }
+
+    testing_support::TempFolder folder;
+    HGE* hge = nullptr;
+};
+
+TEST_F(MovieEntityDrawTest, PicturesReachTheScreenFrameByFrame)
+{
+    STheoraStream s = Stream({RED, BLUE});
+    s.frameWidth = 48;
+    s.frameHeight = 32;
+    s.picWidth = 40;
+    s.picHeight = 24;
+    s.outside = GREEN;
+    const std::string file = folder.Path() + "/draw.ogv";
+    ASSERT_TRUE(
+        testing_support::WriteBytes(file, testing_support::Concatenate(testing_support::EncodeTheora(s))));
+    {
+        CMovieEntity movie;
+        movie.SetXY(32.0f, 24.0f); // the 48 x 32 texture covers (8, 8) to (56, 40)
+        ASSERT_EQ(movie.PlayMovie(file, ""), 1);
+        struct Probe
+        {
+            int x, y;
+            DWORD rgb;
+        };
+        const DWORD colors[] = {0xFF0000, 0x0000FF};
+        for (DWORD color : colors)
+        {
+            movie.Update(0.06f);
+            Draw(movie);
+            const Probe probes[] = {{9, 9, color}, {47, 31, color}, {30, 20, color}, // the picture
+                                    {50, 20, 0},   {20, 36, 0},     {4, 4, 0}};      // around it
+            for (const Probe& p : probes)
+            {
+                const DWORD got = Pixel(p.x, p.y);
+                for (int shift : {16, 8, 0})
+                    EXPECT_NEAR(int((got >> shift) & 0xFF), int((p.rgb >> shift) & 0xFF), 8)
+                        << p.x << "," << p.y << " 0x" << std::hex << got;
+            }
+            hge->Gfx_EndScene();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------- failures
 
 TEST_F(MovieEntityTest, FilesThatCannotBePlayedAreLoggedAndLeaveTheEntityIdle)
