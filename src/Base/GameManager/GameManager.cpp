@@ -80,6 +80,11 @@ CGameManager& CGameManager::Instance()
     return *instance;
 }
 
+bool CGameManager::Exists()
+{
+    return InstanceHolder() != nullptr;
+}
+
 CGameManager::CGameManager()
 {
     if (OrvexFramework::CEngine* engine = OrvexFramework::GetEngine())

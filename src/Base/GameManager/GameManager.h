@@ -31,6 +31,8 @@ public:
     // The one instance, made on first use and destroyed at process exit
     // (without saving).
     static CGameManager& Instance();
+    // Whether Instance has made the manager already.
+    static bool Exists();
 
     // Publishes itself as the Lua global "GM", runs "data/Scripts/GameInit.lua"
     // and then publishes the game's constants. The save-data folder is the
