@@ -3,7 +3,9 @@
 #   make test  installs what is missing, builds, and runs the whole suite
 # make test-sanitize runs the same suite built with ASan and UBSan.
 
-JOBS  ?= $(shell nproc)
+# One compile job per core, but no more than the memory holds (a luabind-heavy
+# unit under the sanitizers takes about 1 GB).
+JOBS  ?= $(shell awk -v n=$$(nproc) '/MemTotal/ {m = int($$2 / 1200000); if (m < 1) m = 1; print (m < n ? m : n)}' /proc/meminfo)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 300

@@ -9,6 +9,7 @@
 #include "Corvane/GUI/ButtonEntity.h"
 #include "Corvane/GUI/CheckBox.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/GUI/ListboxEntityEx.h"
 #include "Corvane/GUI/Slider.h"
 #include "Corvane/GUI/TextField.h"
 #include "Corvane/Graphics/AnimExEntity.h"
@@ -18,6 +19,7 @@
 #include "Corvane/Graphics/CompositionElement.h"
 #include "Corvane/Graphics/CompositionSequence.h"
 #include "Corvane/Graphics/FramesEffector.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/SpriteExEntity.h"
@@ -84,6 +86,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {17, "Text, CreateTextField", RegisterTextFieldScript},
         {18, "CTextEntity, CreateTextEntityWOLocalization, CreateTextEntity", RegisterTextEntityScript},
         {19, "CButtonEntity, CreateButton", RegisterButtonEntityScript},
+        {20, "GUIEntity, ListboxEntity, ListboxEntityEx, CreateListBoxEntityEx", RegisterListboxScript},
         {21, "ScreenEntity", RegisterScreenEntityScript},
         {22, "CScreenEx, ListboxListener, ButtonListener, CreateScreen", RegisterScreenExScript},
         {23, "Console", &CConsole::RegisterScriptClass},
@@ -98,6 +101,7 @@ std::vector<CScriptRegistrationTable::SRow> FrameworkRows()
         {39, "CResourcePreloadManager", RegisterResourcePreloadManagerScript},
         {40, "SetSystemWallpaper, SetSystemScreenSaver, SaveResourceIntoMyDocumetsFolder",
          RegisterDesktopExtrasScript},
+        {41, "MovieEntity, CreateMovieEntity", &OrvexFramework::CMovieEntity::RegisterScriptClass},
     };
 }
 

@@ -12,6 +12,9 @@
 #include "Corvane/Graphics/TextEntity.h"
 #include "hgeSprite.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>
 
@@ -171,8 +174,8 @@ void CButtonEntity::OnMouseOver(bool over)
         else
             listener->OnButtonMouseLeave(GetName());
     }
-    if (title)
-        title->OnMouseOver(over);
+    if (CTextEntity* live = LiveTitle())
+        live->OnMouseOver(over);
 }
 
 void CButtonEntity::OnMouseButton(bool down)
@@ -209,9 +212,23 @@ void CButtonEntity::Go()
 
 void CButtonEntity::OnLostFocus() {}
 
+CTextEntity* CButtonEntity::LiveTitle()
+{
+    // The entity manager owns the title: a script may destroy or detach it,
+    // and a title that is no longer a live child of the button is forgotten.
+    if (title)
+    {
+        const std::vector<OrvexFramework::CEntity*>& children = GetChildren();
+        const bool ours = std::find(children.begin(), children.end(), title) != children.end();
+        if (!ours || !title->IsAlive())
+            title = nullptr;
+    }
+    return title;
+}
+
 void CButtonEntity::EnsureTitle()
 {
-    if (title)
+    if (LiveTitle())
         return;
     title = new CTextEntity(std::string());
     title->AttachTo(this);
@@ -230,9 +247,10 @@ void CButtonEntity::SetTitle(const std::string& value)
     title->AutoScaleText();
 }
 
-std::string CButtonEntity::GetTitle() const
+std::string CButtonEntity::GetTitle()
 {
-    return title ? title->GetText() : std::string();
+    CTextEntity* live = LiveTitle();
+    return live ? live->GetText() : std::string();
 }
 
 CTextEntity* CButtonEntity::GetCaption()

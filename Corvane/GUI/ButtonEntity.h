@@ -71,7 +71,7 @@ public:
     void EnsureTitle();
     // Not localised; the title then shrinks its text to fit its box.
     void SetTitle(const std::string& value);
-    std::string GetTitle() const;
+    std::string GetTitle();
     CTextEntity* GetCaption();
 
 private:
@@ -79,6 +79,8 @@ private:
     void SetSprite(std::shared_ptr<hgeSprite>& slot, const std::string& name);
     static void SetSprite(std::shared_ptr<hgeSprite>& slot, const hgeSprite* sprite);
     bool TextureHit(const hgeSprite& sprite, float x, float y) const;
+    // The title while it is still a live child of the button, else null.
+    CTextEntity* LiveTitle();
 
     OrvexFramework::CButtonListener* listener; // not owned
     CTextEntity* title = nullptr;              // a child, owned by the entity manager

@@ -453,7 +453,7 @@ void hgeFont::SetBlendMode(int blend)
 
 // ------------------------------------------------------------------------------------- conversion
 
-const std::wstring& hgeFont::ToWide(const std::string& text)
+const std::wstring& hgeFont::ToWide(std::string_view text)
 {
     auto it = conversions.find(text);
     if (it != conversions.end())
@@ -461,7 +461,9 @@ const std::wstring& hgeFont::ToWide(const std::string& text)
     // Texts that change every frame would otherwise grow the cache for ever.
     if (conversions.size() >= kConversionCacheLimit)
         conversions.clear();
-    return conversions.emplace(text, Utf8ToWide(text)).first->second;
+    std::string key(text);
+    std::wstring wide = Utf8ToWide(key);
+    return conversions.emplace(std::move(key), std::move(wide)).first->second;
 }
 
 // ---------------------------------------------------------------------------------------- drawing
@@ -638,7 +640,6 @@ void hgeFont::printfb(float x, float y, float w, float h, int align, const char*
 {
     // Formatted as UTF-8 first, so that text arguments are taken as UTF-8 too.
     static std::vector<char> formatted(kBoxBufferUnits * 4);
-    static std::string narrow;
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(formatted.data(), formatted.size(), format ? format : "", args);
@@ -650,8 +651,7 @@ void hgeFont::printfb(float x, float y, float w, float h, int align, const char*
         std::vsnprintf(formatted.data(), formatted.size(), format ? format : "", args);
         va_end(args);
     }
-    narrow.assign(n < 0 ? "" : formatted.data());
-    PlaceInBox(ToWide(narrow));
+    PlaceInBox(ToWide(n < 0 ? std::string_view() : std::string_view(formatted.data())));
 
     std::wstring& text = BoxText();
     std::vector<bool>& breaks = BreakTable();

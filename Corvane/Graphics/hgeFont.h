@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class hgeSprite;
@@ -90,7 +91,8 @@ public:
 
     // The UTF-16 form of the text, converted once and then answered from a
     // cache. The reference stays valid until the next call.
-    const std::wstring& ToWide(const std::string& text);
+    // Looking a text up allocates nothing; only a new text is copied in.
+    const std::wstring& ToWide(std::string_view text);
 
     void SetColor(DWORD col)
     {
@@ -231,5 +233,5 @@ private:
     float fZ = 0.5f;
     int nBlend = BLEND_DEFAULT;
     bool bBMFont = false;
-    std::map<std::string, std::wstring> conversions;
+    std::map<std::string, std::wstring, std::less<>> conversions;
 };

@@ -12,8 +12,7 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     // No display, no sound card: the same environment whether CTest or a developer starts
-    // the program (CTest's per-test environment only carries the first of several values).
-    // Values set by the caller win.
+    // the program. Values set by the caller win.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -323,4 +323,35 @@ TEST_F(ButtonEntityTest, ScriptsBuildButtonsThatTheManagerOwns)
     Frame();
 }
 
+TEST_F(ButtonEntityTest, AScreenMadeByAScriptListensToItsButtons)
+{
+    scripts.RunString("Hovered = '' function ScreenButtonMouseEnter(name) Hovered = Hovered .. name end "
+                      "function Fixture(s) local screen = CreateScreen() "
+                      "  local b = CreateButton(s, s, s, 'start', screen) b:SetXY(100, 100) return b end");
+    CButtonEntity* b = scripts.CallFunction<CButtonEntity*>("Fixture", up.get());
+    ASSERT_NE(b, nullptr);
+    Frame();
+    Mouse(100, 100);
+    Frame();
+    EXPECT_TRUE(b->IsMouseOver());
+    EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(scripts.GetLuaState())["Hovered"]), "start");
+    scripts.RunString("Hovered = nil ScreenButtonMouseEnter = nil");
+}
+
+TEST_F(ButtonEntityTest, ATitleDestroyedByAScriptIsForgottenAndMadeAgain)
+{
+    CButtonEntity* b = MakeButton();
+    b->SetTitle("Old");
+    Corvane::CTextEntity* old = b->GetCaption();
+    Frame();
+    old->Destroy();
+    Frame(); // deleted by the manager
+    Mouse(95, 100);
+    Frame(); // the hover no longer reaches the old title
+    EXPECT_EQ(b->GetTitle(), "");
+    b->SetTitle("New");
+    EXPECT_EQ(b->GetTitle(), "New");
+    EXPECT_EQ(b->GetCaption()->GetParent(), b);
+}
+
 } // namespace

@@ -486,4 +486,57 @@ TEST_F(CompositionSequenceTest, MalformedScriptFileIsReportedAndTheGameGoesOn)
     EXPECT_NE(log.find("cannot follow itself"), std::string::npos);
 }
 
+TEST_F(CompositionSequenceTest, ScriptsReachTheCompositionOperations)
+{
+    const std::string picture = folder.Write("pics/p.png");
+    scripts.SetGlobal("PIC", picture);
+    struct Case
+    {
+        const char* body; // s: a new sequence, e and f: elements of it named "e" and "f"
+        const char* expected;
+    } cases[] = {
+        {"s:SetDuration(2) s:SetSpeed(0.5) return s:GetDuration() .. ',' .. s:GetSpeed()", "2,0.5"},
+        {"s:SetCyclic(true) s:SetDestroysOnEnd(false) return tostring(s:IsCyclic()) .. "
+         "tostring(s:IsDestroysOnEnd())",
+         "truefalse"},
+        {"s:SetDuration(3) s:Play() s:Rewind(1.5) return s:GetCurrentTime()", "1.5"},
+        {"s:SetDuration(3) s:Rewind(true) return s:GetCurrentTime()", "3"},
+        {"s:SetDuration(3) s:PlayFrom(2) return s:GetCurrentTime()", "2"},
+        {"s:SetDuration(3) s:PlayFrom(1, 1.5) s:Pause() s:Resume() return s:GetCurrentTime()", "1"},
+        {"s:PlayWithDelay(1) return tostring(s:IsPaused())", "false"},
+        {"return s:GetElementByName('f'):GetName() .. tostring(s:GetElementByName('x'))", "fnil"},
+        {"f:SetParentElement(e) return f:GetParentElement():GetName()", "e"},
+        {"s:RegisterParentInfo('f', 'e') s:Play() return f:GetParentElement():GetName()", "e"},
+        {"s:RemoveElement(f) return tostring(s:GetElementByName('f'))", "nil"},
+        {"return e:GetTexture():GetWidth() .. 'x' .. e:GetTexture():GetHeight()", "32x16"},
+        {"e:GetEffector():SetKey(1, 0, 3) e:GetEffector():SetKey(1, 1, 5) s:Play() return e:GetX()", "3"},
+        {"e:SetHotSpot(1, 2) return e:GetTexture():GetHotX() .. ',' .. e:GetTexture():GetHotY()", "1,2"},
+        {"e:SetVisible(false) e:SetBlendColor(0xFF00FF00) e:SetFrameSynchronizationActive(true) "
+         "s:SetConsiderParentOpacity(false) s:SetEndAction('x') s:SetEndAction('y', {}) return 'ok'",
+         "ok"},
+    };
+    for (const Case& c : cases)
+    {
+        scripts.RunString(
+            std::string("function Fixture()\n"
+                        "  local s = CreateCompositionSequence()\n"
+                        "  local e = CreateCompositionElement(PIC) e:SetName('e') s:AddElement(e)\n"
+                        "  local f = CreateCompositionElement(PIC) f:SetName('f') s:AddElement(f)\n"
+                        "  s:AttachTo(ROOT)\n"
+                        "  local result = (function() ") +
+            c.body +
+            " end)()\n"
+            "  s:Destroy()\n"
+            "  return tostring(result)\n"
+            "end");
+        scripts.SetGlobal("ROOT", static_cast<CEntity*>(root));
+        EXPECT_EQ(scripts.CallFunction<std::string>("Fixture"), c.expected) << c.body;
+        EXPECT_TRUE(console.lines.empty())
+            << c.body << ": " << (console.lines.empty() ? "" : console.lines[0]);
+        console.lines.clear();
+        manager.Update(0.0f);
+        manager.Update(0.0f);
+    }
+}
+
 } // namespace

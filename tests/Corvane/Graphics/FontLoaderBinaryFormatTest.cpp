@@ -186,3 +186,29 @@ TEST_F(FontLoaderBinaryFormatTest, DamagedFileGivesAnEmptyFontAndALogLine)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FontLoaderBinaryFormatTest, EveryCutOfAFileLoadsOrFailsCleanly)
+{
+    fake.anyPicture = testing_support::FakeHge::MakePicture(16, 16);
+    const std::string whole =
+        kSignature + Info(1) + Common(24, 1) + Block(3, std::string("cut_0.png") + '\0') +
+        Block(4, Char(65, 0, 0, 8, 8, 0, 0, 9, 0, 15) + Char(66, 8, 0, 8, 8, 0, 0, 9, 0, 15)) +
+        Block(5, Kerning(65, 66, -1));
+    for (size_t length = 0; length <= whole.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        const std::string path = Write("cut.fnt", whole.substr(0, length));
+        hgeFont font(path.c_str());
+        // A cut at a block boundary is a whole file; anywhere else nothing is imported.
+        EXPECT_TRUE(font.GetGlyphCount() == 0 || font.GetGlyphCount() == 2) << font.GetGlyphCount();
+        if (length == whole.size())
+        {
+            EXPECT_EQ(font.GetGlyphCount(), 2u);
+        }
+    }
+}
+
+} // namespace

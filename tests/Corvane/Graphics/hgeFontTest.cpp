@@ -521,3 +521,33 @@ TEST_F(hgeFontTest, WrappedLineCount)
 }
 
 } // namespace
+
+#include "hgeResourceManager.h"
+
+namespace
+{
+
+TEST_F(hgeFontTest, ResourceScriptFontsAreOurFonts)
+{
+    const std::string font = EngineFont(kGlyphs);
+    const std::string script =
+        Write("main.res", "Font title\n{\n filename=" + font +
+                              "\n color=FF00FF00\n scale=2\n tracking=1.5\n"
+                              " spacing=1.25\n z=0.25\n blendmode=COLORMUL,ALPHABLEND,ZWRITE\n}\n");
+    hgeFont::InstallResourceFactory();
+    {
+        hgeResourceManager resources(script.c_str());
+        hgeFont* made = resources.GetFont("title");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetColor(), 0xFF00FF00u);
+        EXPECT_EQ(made->GetScale(), 2.0f);
+        EXPECT_EQ(made->GetTracking(), 1.5f);
+        EXPECT_EQ(made->GetSpacing(), 1.25f);
+        EXPECT_EQ(made->GetZ(), 0.25f);
+        EXPECT_EQ(made->GetBlendMode(), BLEND_DEFAULT_Z);
+        EXPECT_EQ(made->GetGlyphCount(), 4u);
+    }
+    hgeResourceManager::SetFontFactory(nullptr, nullptr);
+}
+
+} // namespace

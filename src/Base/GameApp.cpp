@@ -1,0 +1,317 @@
+#include "Base/GameApp.h"
+
+#include "Base/Factory.h"
+#include "Base/GameManager/GameManager.h"
+#include "Base/GameScriptRows.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/Console.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Saving/SaveDataFolder.h"
+#include "Corvane/Screens/MouseHolder.h"
+#include "Cursor.h"
+#include "hge.h"
+#include "hgeAnimation.h"
+#include "hgeResourceManager.h"
+
+#include <luabind/luabind.hpp>
+
+namespace
+{
+
+const wchar_t* const BUILD_ID = L"1.0.0";
+const float CURSOR_RESTART_SECONDS = 9.0f;
+
+const char* const ANIMATED_CURSORS[] = {
+    "CursorDefault",    "CursorDoorUp",       "CursorDoorDown",    "CursorDoorLeft",      "CursorDoorRight",
+    "CursorDoorLeftUp", "CursorDoorLeftDown", "CursorDoorRightUp", "CursorDoorRightDown",
+};
+
+std::string Label(const char* file, int line, const char* function)
+{
+    return std::string(file) + ":" + std::to_string(line) + " " + function;
+}
+
+GameApp* GetGameApp()
+{
+    return dynamic_cast<GameApp*>(OrvexFramework::GetEngine());
+}
+
+void SetCustomCursorNow(GameApp& app, const std::string& name)
+{
+    app.SetCustomCursor(name);
+}
+
+void SetCustomCursorLater(GameApp& app, const std::string& name, float delay)
+{
+    app.SetCustomCursor(name, delay);
+}
+
+void SetCursorModeNumber(GameApp& app, int mode)
+{
+    app.SetCursorMode(static_cast<Corvane::ECursorDisplayMode>(mode));
+}
+
+int GetCursorModeNumber(const GameApp& app)
+{
+    return static_cast<int>(app.GetCursorMode());
+}
+
+bool ScriptExit(GameApp& app)
+{
+    return app.Exit();
+}
+
+} // namespace
+
+GameApp::GameApp()
+{
+    screenWidth = 1024.0f;
+    screenHeight = 768.0f;
+
+    AddGameScriptRows();
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    lua_State* L = scripts.GetLuaState();
+    scripts.SetGlobal("SCR_W", 1024);
+    scripts.SetGlobal("SCR_H", 768);
+    scripts.RunFile("data/Scripts/Constants.lua");
+
+    luabind::object edition = luabind::globals(L)["IS_COLLECTORS_EDITION"];
+    const int type = luabind::type(edition);
+    collectorsEdition = type != LUA_TNIL && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(edition));
+
+    dataFolder = Corvane::GetSaveDataFolder(collectorsEdition ? "Quorvel Game Studios\\Larkspire\\CE"
+                                                              : "Quorvel Game Studios\\Larkspire\\SE",
+                                            ".");
+    title = collectorsEdition ? L"Velmora Collector's Edition" : L"Velmora";
+    version = std::wstring(L"build ") + BUILD_ID;
+    iconId = 101;
+    resourceScript = "data\\Resource\\main.res";
+    SetFactory(new Corvane::CFactory);
+}
+
+GameApp::~GameApp()
+{
+    if (CGameManager::Exists())
+        CGameManager::Instance().ReleaseScreens();
+    if (hge)
+        hge->System_SetCursor(nullptr);
+    currentCursor.reset();
+    cursors.clear();
+    delayedCursorName.clear();
+    for (HCURSOR cursor : ownedPlatformCursors)
+        platform::hge::FreeCursor(cursor);
+}
+
+bool GameApp::Init()
+{
+    if (!Corvane::CLocalization::GetInstance().Load("data\\text\\CzechUnicode.txt"))
+        Corvane::CHtmlLog::GetInstance().Warning(
+            "The text table data\\text\\CzechUnicode.txt was not loaded");
+    if (!CApplication::Init())
+        return false;
+    SetCursorMode(Corvane::CURSOR_SPRITE);
+
+    CGameManager& gm = CGameManager::Instance();
+    gm.SetDataFolder(dataFolder);
+    gm.SetDebugTasksCode(
+        hge->Ini_GetString("System", "DebugTasksCode", CGameManager::DEFAULT_DEBUG_TASKS_CODE));
+    gm.SetProfilesFile("data\\users.xml");
+    (void)gm.LoadPlayers(); // the load logs what it found; scripts read last_players_load_result_
+    scriptingReady = true;
+
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    RegisterGameAppScript();
+    scripts.SetGlobal("APP", this);
+    if (Corvane::CConsole* console = Corvane::CConsole::GetInstance())
+        console->Hide();
+    scripts.SetGlobal("MouseHolder", Corvane::CMouseHolder::GetInstance());
+    hge->System_SetState(HGE_DONTSUSPEND, true);
+    hge->System_SetState(HGE_TEXTURECLAMP, false);
+    drawCursorSprite = false;
+    SetCustomCursor("CursorDefault");
+    scripts.CallFunction("StartApplication");
+    return true;
+}
+
+bool GameApp::IsAnimatedCursor(const std::string& name)
+{
+    for (const char* animated : ANIMATED_CURSORS)
+        if (name == animated)
+            return true;
+    return false;
+}
+
+bool GameApp::Update(float dt)
+{
+    if (!delayedCursorName.empty())
+    {
+        delayedCursorCountdown -= dt;
+        if (delayedCursorCountdown <= 0.0f)
+        {
+            delayedCursorCountdown = 0.0f;
+            const std::string name = delayedCursorName;
+            delayedCursorName.clear();
+            SetCustomCursor(name);
+        }
+    }
+
+    Corvane::Timer& timer = CGameManager::Instance().GetGlobalTimer();
+    if (!timer.IsPaused())
+        timer.Update(dt);
+
+    if (currentCursor && IsAnimatedCursor(currentCursor->name))
+    {
+        cursorAnimationTimer += dt;
+        hgeAnimation* animation = currentCursor->animation;
+        if (cursorAnimationTimer >= CURSOR_RESTART_SECONDS && animation && !animation->IsPlaying())
+        {
+            animation->SetFrame(0);
+            animation->Play();
+            cursorAnimationTimer = 0.0f;
+        }
+    }
+    return CApplication::Update(dt);
+}
+
+void GameApp::SetCustomCursor(const std::string& name)
+{
+    if (currentCursor && currentCursor->name == name)
+        return;
+
+    std::shared_ptr<Corvane::CCursor> cursor;
+    auto found = cursors.find(name);
+    if (found != cursors.end())
+    {
+        cursor = found->second;
+        if (cursor->animation && cursor->animation->IsPlaying())
+            cursor->animation->Play();
+    }
+    else
+    {
+        cursor = std::make_shared<Corvane::CCursor>();
+        cursor->name = name;
+        if (resourceManager)
+            cursor->animation = resourceManager->GetAnimation(name.c_str());
+        if (cursor->animation)
+            cursor->animation->Play();
+        cursors[name] = cursor;
+
+        if (name == "CursorActive")
+        {
+            cursor->platformCursor = platform::hge::CreateStandardCursor(platform::hge::StandardCursor::Hand);
+            if (cursor->platformCursor)
+                ownedPlatformCursors.push_back(cursor->platformCursor);
+        }
+        else if (name == "CursorDefault")
+        {
+            cursor->drawSpriteBesideArrow = false;
+        }
+        // The glass and door cursors have no platform pictures in this build
+        // and show the standard arrow, like any other name.
+    }
+
+    if (IsAnimatedCursor(name) && cursor->animation)
+    {
+        hgeAnimation* animation = cursor->animation;
+        if (!animation->IsPlaying())
+            cursorAnimationTimer = CURSOR_RESTART_SECONDS;
+        else
+            cursorAnimationTimer = static_cast<float>(animation->GetFrames()) / animation->GetSpeed();
+    }
+    SetCurrentCursor(cursor);
+}
+
+void GameApp::SetCustomCursor(const std::string& name, float delay)
+{
+    delayedCursorName = name;
+    delayedCursorCountdown = delay;
+}
+
+bool GameApp::FocusLost()
+{
+    CApplication::FocusLost();
+    if (scriptingReady)
+    {
+        Corvane::CScriptManager::GetInstance().CallFunction("AppFocusLost");
+        hge->System_SetState(HGE_DONTSUSPEND, true);
+        HGE* platform = hge;
+        CGameManager::Instance().GetGlobalTimer().Add(
+            [platform] { platform->System_SetState(HGE_DONTSUSPEND, false); }, 1.0f,
+            Label(__FILE__, __LINE__, __PRETTY_FUNCTION__), false, 0.0f, -1.0f, false);
+    }
+    return false;
+}
+
+bool GameApp::FocusGain()
+{
+    CApplication::FocusGain();
+    if (scriptingReady)
+        Corvane::CScriptManager::GetInstance().CallFunction("AppFocusGain");
+    return false;
+}
+
+bool GameApp::Exit()
+{
+    PerformExit();
+    return false;
+}
+
+void GameApp::PerformExit()
+{
+    quit = true;
+    if (hge)
+        hge->Ini_SetInt("SYSTEM", "Windowed", hge->System_GetState(HGE_WINDOWED) ? 1 : 0);
+    if (!CGameManager::Instance().SavePlayers())
+        Corvane::CHtmlLog::GetInstance().Error("The profiles could not all be saved");
+}
+
+void GameApp::FullScreenChange()
+{
+    if (scriptingReady)
+        Corvane::CScriptManager::GetInstance().CallFunction("FullScreenChange");
+    if (Corvane::SPlayer* player = CGameManager::Instance().GetCurrPlayer())
+        player->preferences.fullscreen = IsFullScreen();
+}
+
+void GameApp::DisplayMessage(const std::string& title, const std::string& text)
+{
+    if (scriptingReady)
+        Corvane::CScriptManager::GetInstance().CallFunction("DisplayMessage", title, text);
+    else
+        CApplication::DisplayMessage(title, text);
+}
+
+float GameApp::GetCurrentTime() const
+{
+    HGE* platform = hgeCreate(HGE_VERSION);
+    const float time = platform ? platform->Timer_GetTime() : 0.0f;
+    if (platform)
+        platform->Release();
+    return time;
+}
+
+bool RegisterGameAppScript()
+{
+    // One Lua state for the whole run: the class is bound once.
+    static bool registered = false;
+    if (registered)
+        return true;
+    registered = true;
+    lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
+    using namespace luabind;
+    module(L)[class_<GameApp>("GameApp")
+                  .def("SetCustomCursor", &SetCustomCursorNow)
+                  .def("SetCustomCursor", &SetCustomCursorLater)
+                  .def("SetCursorMode", &SetCursorModeNumber)
+                  .def("GetCursorMode", &GetCursorModeNumber)
+                  .def("GetCurrentTime", &GameApp::GetCurrentTime)
+                  .def("Exit", &ScriptExit)
+                  .def("PerformExit", &GameApp::PerformExit)
+                  .def("IsFullScreen", &GameApp::IsFullScreen)
+                  .def("OpenUrlFromFile", &GameApp::OpenUrlFromFile)
+                  .def("Minimize", &GameApp::Minimize)
+                  .def("SetTrackMouseNotOverWindow", &GameApp::SetTrackMouseNotOverWindow),
+              def("GetGameApp", &GetGameApp)];
+    return true;
+}

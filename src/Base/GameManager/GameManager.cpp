@@ -1,0 +1,464 @@
+#include "Base/GameManager/GameManager.h"
+
+#include "Base/GameManager/ProfileFiles.h"
+#include "Base/GameScriptRows.h"
+#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Core/Application.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Saving/Checksum.h"
+#include "Corvane/Screens/ScreenEx.h"
+#include "hge.h"
+#include "platform/os/Path.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using Corvane::CHtmlLog;
+using Corvane::SPlayer;
+using Corvane::XMLDocument;
+using Element = Corvane::XMLDocument::XMLElement;
+
+namespace
+{
+
+const char* const PROFILES_CORRUPTED = "profiles list corrupted";
+const char* const PROFILE_CORRUPTED = "profile corrupted:";
+const int ERROR_OPENING_FILE = 2;
+const float DEFAULT_VOLUME = 0.5f;
+
+// The last child of `parent` called `name`; empty when there is none.
+std::shared_ptr<Element> LastChild(const std::shared_ptr<Element>& parent, const std::string& name)
+{
+    std::shared_ptr<Element> found;
+    if (parent)
+        for (const auto& child : parent->GetElements())
+            if (child && child->GetName() == name)
+                found = child;
+    return found;
+}
+
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+OrvexFramework::CAudioManager* AudioManager()
+{
+    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    return engine ? engine->GetAudioManager() : nullptr;
+}
+
+std::unique_ptr<CGameManager>& InstanceHolder()
+{
+    static std::unique_ptr<CGameManager> instance;
+    return instance;
+}
+
+} // namespace
+
+const char* const CGameManager::DEFAULT_DEBUG_TASKS_CODE = "Tasks4Dbg";
+
+CGameManager& CGameManager::Instance()
+{
+    std::unique_ptr<CGameManager>& instance = InstanceHolder();
+    if (!instance)
+        instance = std::make_unique<CGameManager>();
+    return *instance;
+}
+
+bool CGameManager::Exists()
+{
+    return InstanceHolder() != nullptr;
+}
+
+CGameManager::CGameManager()
+{
+    if (OrvexFramework::CEngine* engine = OrvexFramework::GetEngine())
+        dataFolder_ = engine->GetDataFolder();
+    AddGameScriptRows();
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.SetGlobal("GM", this);
+    scripts.RunFile("data/Scripts/GameInit.lua");
+    scripts.SetGlobal("ACTIVE_TASKS_NUMBER", 12);
+    scripts.SetGlobal("COLLECTORS_EDITION_OPENED", std::string("CollectorsEditionOpened"));
+    scripts.SetGlobal("COLLECTORS_EDITION_COMPLETED", std::string("CollectorsEditionCompleted"));
+    scripts.SetGlobal("COMPLETE_QUEST", std::string("CompleteMainQuest"));
+    scripts.SetGlobal("PLAY_MODE", std::string("ChosedPlayMode"));
+    scripts.SetGlobal("EXPERT_MODE", std::string("Expert"));
+    scripts.SetGlobal("REGULAR_MODE", std::string("Regular"));
+}
+
+CGameManager::~CGameManager()
+{
+    globalTimer_.Clear();
+    currentPlayer_ = nullptr;
+    ClearPlayers();
+}
+
+void CGameManager::SetProfilesFile(const std::string& relativePath)
+{
+    profilesFile_ = dataFolder_ + relativePath;
+}
+
+std::string CGameManager::StateFilePath(const std::string& name) const
+{
+    return dataFolder_ + "data\\" + ProfileFileStem(name) + "_state.xml";
+}
+
+Corvane::CApplication* CGameManager::Application() const
+{
+    return dynamic_cast<Corvane::CApplication*>(OrvexFramework::GetEngine());
+}
+
+SPlayer* CGameManager::FindExact(const std::string& name) const
+{
+    for (SPlayer* player : players_)
+        if (player->name == name)
+            return player;
+    return nullptr;
+}
+
+void CGameManager::ClearPlayers()
+{
+    currentPlayer_ = nullptr;
+    for (SPlayer* player : players_)
+        delete player;
+    players_.clear();
+}
+
+bool CGameManager::LoadPlayers()
+{
+    XMLDocument list("");
+    const bool opened = list.Load(profilesFile_);
+    last_players_load_result_.clear();
+    bool sound = true;
+
+    if (!opened && list.GetErrorId() == ERROR_OPENING_FILE)
+    {
+        // No profile list yet: the players keep what they had.
+    }
+    else if (Corvane::VerifyChecksum(list, "Profiles"))
+    {
+        last_players_load_result_ = PROFILES_CORRUPTED;
+        CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) + " is damaged");
+        (void)MoveFileAside(profilesFile_, "damaged");
+        sound = false;
+    }
+    else
+    {
+        ClearPlayers();
+        const std::shared_ptr<Element> profiles = LastChild(list.GetRootElement(), "Profiles");
+        if (!profiles)
+        {
+            last_players_load_result_ = PROFILES_CORRUPTED;
+            CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) +
+                                          " has no profiles");
+            sound = false;
+        }
+        else
+        {
+            std::string currentName = profiles->GetAttributeValue<std::string>("CurrentPlayer");
+            for (const auto& child : profiles->GetElements())
+            {
+                if (!child || child->GetName() != "Player")
+                    continue;
+                if (!child->HasAttribute("Name"))
+                {
+                    CHtmlLog::GetInstance().Warning("A profile without a name was skipped");
+                    continue;
+                }
+                const std::string name = child->GetAttributeValue<std::string>("Name");
+                bool shared = false;
+                for (const SPlayer* other : players_)
+                    shared = shared || SameProfileFile(ProfileFileStem(other->name), ProfileFileStem(name));
+                if (shared)
+                {
+                    CHtmlLog::GetInstance().Warning("The profile " + CHtmlLog::Escape(name) +
+                                                    " shares its state file with another and was skipped");
+                    continue;
+                }
+                const std::string path = StateFilePath(name);
+                XMLDocument state("");
+                const bool stateOpened = state.Load(path);
+                const bool missing = !stateOpened && state.GetErrorId() == ERROR_OPENING_FILE;
+                if (missing || Corvane::VerifyChecksum(state, "Data"))
+                {
+                    if (currentName == name)
+                        currentName.clear();
+                    last_players_load_result_ = PROFILE_CORRUPTED + name;
+                    CHtmlLog::GetInstance().Error("The profile " + CHtmlLog::Escape(name) +
+                                                  (missing ? " has no state file" : " is damaged"));
+                    if (!missing)
+                        (void)MoveFileAside(path, "damaged");
+                    sound = false;
+                    continue;
+                }
+                SPlayer* player = new SPlayer(name, path);
+                player->preferences.Load(path);
+                players_.push_back(player);
+            }
+            if (!currentName.empty())
+                SetCurrentPlayer(currentName, true);
+        }
+    }
+
+    if (!currentPlayer_)
+    {
+        SetMusicVolume(DEFAULT_VOLUME);
+        SetSoundVolume(DEFAULT_VOLUME);
+        if (Corvane::CApplication* app = Application())
+            app->SetFullScreen(true, false);
+    }
+    return sound;
+}
+
+bool CGameManager::SavePlayers()
+{
+    XMLDocument list("Players");
+    const std::shared_ptr<Element> root = list.GetRootElement();
+    const auto profiles = std::make_shared<Element>("Profiles");
+    const auto checksum = std::make_shared<Element>("Checksum");
+    root->AddElement(profiles);
+    root->AddElement(checksum);
+    if (currentPlayer_)
+        profiles->AddAttribute("CurrentPlayer", currentPlayer_->name);
+
+    bool written = true;
+    for (const SPlayer* player : players_)
+    {
+        const auto entry = std::make_shared<Element>("Player");
+        entry->AddAttribute("Name", player->name);
+        profiles->AddElement(entry);
+
+        XMLDocument state("GameState");
+        const std::shared_ptr<Element> stateRoot = state.GetRootElement();
+        player->gameState.SaveToElement(stateRoot);
+        player->preferences.SaveToElement(stateRoot);
+        const auto stateChecksum = std::make_shared<Element>("Checksum");
+        for (const auto& child : stateRoot->GetElements())
+            if (child && child->GetName() == "Data")
+                stateChecksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(child)));
+        stateRoot->AddElement(stateChecksum);
+        if (!state.Save(player->gameState.GetPath()))
+            written = false;
+    }
+    checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
+    if (!list.Save(profilesFile_))
+        written = false;
+    return written;
+}
+
+bool CGameManager::AddPlayer(const std::string& name)
+{
+    if (FindExact(name))
+        return false;
+    const std::string stem = ProfileFileStem(name);
+    for (const SPlayer* other : players_)
+    {
+        if (SameProfileFile(ProfileFileStem(other->name), stem))
+        {
+            CHtmlLog::GetInstance().Warning("The profile " + CHtmlLog::Escape(name) +
+                                            " would share its state file with " +
+                                            CHtmlLog::Escape(other->name));
+            return false;
+        }
+    }
+    const std::string path = StateFilePath(name);
+    // A state file left by an earlier profile of this name is kept aside.
+    (void)MoveFileAside(path, "old");
+
+    SPlayer* player = new SPlayer(name, path);
+    Corvane::CApplication* app = Application();
+    player->preferences.fullscreen = app ? app->IsFullScreen() : true;
+    player->preferences.musicVolume = GetMusicVolume();
+    player->preferences.soundVolume = GetSoundVolume();
+    player->preferences.customCursor = GetShowCustomCursor();
+    players_.push_back(player);
+    return true;
+}
+
+bool CGameManager::DeletePlayer(const std::string& name)
+{
+    SPlayer* player = FindExact(name);
+    if (!player)
+        return false;
+    const bool wasCurrent = player == currentPlayer_;
+    const std::string path = player->gameState.GetPath();
+    players_.erase(std::find(players_.begin(), players_.end(), player));
+    if (wasCurrent)
+        currentPlayer_ = nullptr;
+    delete player;
+
+    const std::string file = platform::os::ResolvePath(path);
+    if (platform::os::FileExists(file))
+        std::remove(file.c_str());
+
+    if (wasCurrent)
+        SetCurrentPlayer(players_.empty() ? std::string() : players_.front()->name, false);
+    return true;
+}
+
+SPlayer* CGameManager::GetPlayer(const std::string& name) const
+{
+    for (SPlayer* player : players_)
+        if (EqualIgnoringAsciiCase(player->name, name))
+            return player;
+    return nullptr;
+}
+
+void CGameManager::SetCurrentPlayer(const std::string& name, bool quiet)
+{
+    if (name.empty())
+    {
+        currentPlayer_ = nullptr;
+        return;
+    }
+    SPlayer* player = FindExact(name);
+    if (!player)
+    {
+        CHtmlLog::GetInstance().Warning("No profile " + CHtmlLog::Escape(name) + " to select");
+        return;
+    }
+    currentPlayer_ = player;
+    SetMusicVolume(player->preferences.musicVolume);
+    SetSoundVolume(player->preferences.soundVolume);
+    Corvane::CApplication* app = Application();
+    if (app)
+        app->SetFullScreen(player->preferences.fullscreen, quiet);
+    SetShowCustomCursor(player->preferences.customCursor);
+    if (app)
+        player->preferences.fullscreen = app->IsFullScreen();
+}
+
+bool CGameManager::SetCurrPlayer(const std::string& name)
+{
+    SetCurrentPlayer(name, false);
+    return false;
+}
+
+float CGameManager::GetMusicVolume() const
+{
+    return currentPlayer_ ? currentPlayer_->preferences.musicVolume : DEFAULT_VOLUME;
+}
+
+void CGameManager::SetMusicVolume(float volume)
+{
+    if (OrvexFramework::CAudioManager* audio = AudioManager())
+        audio->SetMusicVolume(volume);
+    if (currentPlayer_)
+        currentPlayer_->preferences.musicVolume = volume;
+}
+
+float CGameManager::GetSoundVolume() const
+{
+    return currentPlayer_ ? currentPlayer_->preferences.soundVolume : DEFAULT_VOLUME;
+}
+
+void CGameManager::SetSoundVolume(float volume)
+{
+    if (OrvexFramework::CAudioManager* audio = AudioManager())
+        audio->SetSoundVolume(volume);
+    if (currentPlayer_)
+        currentPlayer_->preferences.soundVolume = volume;
+}
+
+bool CGameManager::GetFullScreen() const
+{
+    return currentPlayer_ ? currentPlayer_->preferences.fullscreen : true;
+}
+
+void CGameManager::SetFullScreen(bool fullScreen)
+{
+    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    if (engine && engine->GetHge())
+        engine->GetHge()->Ini_SetInt("SYSTEM", "Windowed", fullScreen ? 0 : 1);
+    if (Corvane::CApplication* app = Application())
+        app->SetFullScreen(fullScreen, false);
+    if (currentPlayer_)
+        currentPlayer_->preferences.fullscreen = fullScreen;
+}
+
+bool CGameManager::GetShowCustomCursor() const
+{
+    return currentPlayer_ ? currentPlayer_->preferences.customCursor : true;
+}
+
+void CGameManager::SetShowCustomCursor(bool show)
+{
+    if (Corvane::CApplication* app = Application())
+        app->SetCursorMode(show ? Corvane::CURSOR_SPRITE : Corvane::CURSOR_WINDOWS);
+    if (currentPlayer_)
+        currentPlayer_->preferences.customCursor = show;
+}
+
+bool CGameManager::IsDebugTasksMode() const
+{
+    return currentPlayer_ && !debugTasksCode_.empty() && currentPlayer_->name == debugTasksCode_;
+}
+
+// Delayed script calls. The work is looked up or compiled only when the
+// action fires; an error then is reported like every script error.
+
+namespace
+{
+
+std::string Label(const char* file, int line, const char* function)
+{
+    return std::string(file) + ":" + std::to_string(line) + " " + function;
+}
+
+Corvane::Timer* CurrentScreenTimer()
+{
+    Corvane::CScreenEx* screen = CGameManager::Instance().GetCurrentScreen();
+    return screen ? &screen->GetTimer() : nullptr;
+}
+
+void Schedule(Corvane::Timer* timer, std::function<void()> work, float delay, const std::string& label)
+{
+    if (!timer)
+    {
+        CHtmlLog::GetInstance().Warning("No timer to schedule " + CHtmlLog::Escape(label) + " on");
+        return;
+    }
+    timer->Add(std::move(work), delay, label, false, 0.0f, -1.0f, false);
+}
+
+} // namespace
+
+void DelayScriptFunctionCall(const std::string& name, float delay, Corvane::Timer* timer)
+{
+    Schedule(
+        timer ? timer : CurrentScreenTimer(),
+        [name] { Corvane::CScriptManager::GetInstance().CallFunction(name.c_str()); }, delay,
+        Label(__FILE__, __LINE__, __PRETTY_FUNCTION__));
+}
+
+void DelayScriptDoString(const std::string& code, float delay, Corvane::Timer* timer)
+{
+    Schedule(
+        timer ? timer : CurrentScreenTimer(),
+        [code] { Corvane::CScriptManager::GetInstance().RunString(code); }, delay,
+        Label(__FILE__, __LINE__, __PRETTY_FUNCTION__));
+}
+
+void DelayGlobalScriptDoString(const std::string& code, float delay)
+{
+    Schedule(
+        &CGameManager::Instance().GetGlobalTimer(),
+        [code] { Corvane::CScriptManager::GetInstance().RunString(code); }, delay,
+        Label(__FILE__, __LINE__, __PRETTY_FUNCTION__));
+}

@@ -1,0 +1,124 @@
+// The game's one long-lived manager: the screen controller of the game, the
+// player profiles with the current one, the profile list and one state file
+// per profile (each with a checksum against damage), the player's options,
+// and the global timer that the application ticks every frame.
+//
+// Files live under the save-data folder: the profile list "data\users.xml"
+// and one "data\<name>_state.xml" per profile, where <name> is the profile
+// name in its file-safe form (see ProfileFiles.h). A file that fails its
+// check is moved aside, never deleted.
+#pragma once
+
+#include "Corvane/Core/Timer/Timer.h"
+#include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Saving/XMLDocument.h"
+#include "Corvane/Screens/ScreenController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class CApplication;
+}
+
+class CGameManager : public Corvane::CScreenController
+{
+public:
+    using Players = std::vector<Corvane::SPlayer*>;
+
+    // The one instance, made on first use and destroyed at process exit
+    // (without saving).
+    static CGameManager& Instance();
+    // Whether Instance has made the manager already.
+    static bool Exists();
+
+    // Publishes itself as the Lua global "GM", runs "data/Scripts/GameInit.lua"
+    // and then publishes the game's constants. The save-data folder is the
+    // engine's when there is an engine.
+    CGameManager();
+    ~CGameManager() override;
+
+    // Where the "data" sub-folder lives; carries its trailing separator.
+    void SetDataFolder(const std::string& folder) { dataFolder_ = folder; }
+    const std::string& GetDataFolder() const { return dataFolder_; }
+
+    // profile file := data folder + `relativePath` (the application passes
+    // "data\users.xml").
+    void SetProfilesFile(const std::string& relativePath);
+    const std::string& GetProfilesFile() const { return profilesFile_; }
+
+    // Reads the profile list and each profile's state file. False when the
+    // list or a profile was damaged (see last_players_load_result_); a missing
+    // list is no failure.
+    [[nodiscard]] bool LoadPlayers();
+    // Writes every state file, then the profile list. False when a file
+    // could not be written.
+    [[nodiscard]] bool SavePlayers();
+
+    // A new profile unless one of exactly this name exists, or one whose
+    // state file would be the same file.
+    bool AddPlayer(const std::string& name);
+    // Removes the profile of exactly this name; its state file is deleted.
+    bool DeletePlayer(const std::string& name);
+    // The first profile whose name equals `name` ignoring ASCII case.
+    Corvane::SPlayer* GetPlayer(const std::string& name) const;
+    // Selects the profile of exactly this name and applies its options; an
+    // empty name, or a name of no profile, leaves none current.
+    void SetCurrentPlayer(const std::string& name, bool quiet);
+    // The script form: SetCurrentPlayer (name, false); always false.
+    bool SetCurrPlayer(const std::string& name);
+    Corvane::SPlayer* GetCurrPlayer() const { return currentPlayer_; }
+    Players& GetPlayers() { return players_; }
+    int GetProfilesCount() const { return static_cast<int>(players_.size()); }
+
+    // The state file of a profile name.
+    std::string StateFilePath(const std::string& name) const;
+
+    // Player options: applied at once, and kept in the current profile.
+    // Without a current profile the getters answer the defaults.
+    float GetMusicVolume() const;
+    void SetMusicVolume(float volume);
+    float GetSoundVolume() const;
+    void SetSoundVolume(float volume);
+    bool GetFullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    bool GetShowCustomCursor() const;
+    void SetShowCustomCursor(bool show);
+
+    // True when the current profile's name is the debug-tasks access code
+    // (byte for byte).
+    bool IsDebugTasksMode() const;
+    // The access code is a setting; the application may replace the
+    // default (nine letters and digits) from its ini file.
+    static const char* const DEFAULT_DEBUG_TASKS_CODE;
+    void SetDebugTasksCode(const std::string& code) { debugTasksCode_ = code; }
+
+    Corvane::Timer& GetGlobalTimer() { return globalTimer_; }
+
+    // "", "profiles list corrupted" or "profile corrupted:" + name.
+    std::string last_players_load_result_;
+
+private:
+    Corvane::CApplication* Application() const;
+    Corvane::SPlayer* FindExact(const std::string& name) const;
+    void ClearPlayers();
+
+    Players players_;
+    Corvane::SPlayer* currentPlayer_ = nullptr;
+    std::string dataFolder_;
+    std::string profilesFile_;
+    std::string debugTasksCode_ = DEFAULT_DEBUG_TASKS_CODE;
+    Corvane::Timer globalTimer_;
+};
+
+// Delayed script calls: a one-shot action on `timer` (the current screen's
+// timer when null) that calls the global function, or runs the text, once
+// the delay has run out. Nothing is scheduled when there is no timer.
+void DelayScriptFunctionCall(const std::string& name, float delay, Corvane::Timer* timer);
+void DelayScriptDoString(const std::string& code, float delay, Corvane::Timer* timer);
+void DelayGlobalScriptDoString(const std::string& code, float delay);
+
+// Script class "CGameManager" (no constructor; the instance is the global GM).
+bool RegisterGameManagerScript();

@@ -1,0 +1,16 @@
+#include "Base/GameScriptRows.h"
+
+#include "Base/GameScriptInterface.h"
+#include "Corvane/Core/ScriptRegistrationTable.h"
+
+void AddGameScriptRows()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    Corvane::CScriptRegistrationTable::AddRows({
+        {38, "the game's script interface: CGameManager, value types, global functions",
+         RegisterGameScriptInterface},
+    });
+}

@@ -1,0 +1,165 @@
+#include "Base/GameApp.h"
+
+#include "Base/GameManager/GameManager.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Resources/ResourceManager.h"
+#include "support/FakeHge.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+class QuietGameApp : public GameApp
+{
+protected:
+    bool QueryWorkArea(int& right, int& bottom) override
+    {
+        right = 1920;
+        bottom = 1080;
+        return true;
+    }
+    HCURSOR StandardArrow() override { return nullptr; }
+    void ShowPlatformMessage(const std::string&, const std::string&) override {}
+};
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hgeOverrideForTesting(&fake);
+        Corvane::CResourceManager::SetInstanceForTesting(&cache);
+        Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        CGameManager::Instance().GetGlobalTimer().Clear();
+        // What the scripts would define: counters of the program's calls.
+        Scripts().RunString("calls = {} "
+                            "function StartApplication() calls.start = (calls.start or 0) + 1 end "
+                            "function AppFocusLost() calls.lost = (calls.lost or 0) + 1 end "
+                            "function AppFocusGain() calls.gain = (calls.gain or 0) + 1 end");
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Scripts().RunString("StartApplication = nil AppFocusLost = nil AppFocusGain = nil");
+        Corvane::CResourceManager::SetInstanceForTesting(nullptr);
+        hgeOverrideForTesting(nullptr);
+    }
+    static Corvane::CScriptManager& Scripts() { return Corvane::CScriptManager::GetInstance(); }
+    int Calls(const char* name)
+    {
+        luabind::object value = luabind::globals(Scripts().GetLuaState())["calls"][name];
+        return luabind::type(value) == LUA_TNUMBER ? luabind::object_cast<int>(value) : 0;
+    }
+    QuietGameApp& Make()
+    {
+        app = std::make_unique<QuietGameApp>();
+        app->dataFolder = folder.Path() + "/";
+        return *app;
+    }
+    QuietGameApp& Start()
+    {
+        Make();
+        EXPECT_TRUE(app->Init());
+        return *app;
+    }
+    std::string CursorName() const { return app->GetCurrentCursor() ? app->GetCurrentCursor()->name : ""; }
+
+    testing_support::FakeHge fake;
+    Corvane::CResourceManager cache{&fake};
+    testsupport::ScratchFolder folder{"gameapp"};
+    std::unique_ptr<QuietGameApp> app;
+};
+
+} // namespace
+
+TEST_F(GameAppTest, ConstructionFixesTheScreenAndTheEdition)
+{
+    QuietGameApp& a = Make();
+    EXPECT_EQ(a.screenWidth, 1024.0f);
+    EXPECT_EQ(a.screenHeight, 768.0f);
+    EXPECT_FALSE(a.IsCollectorsEdition()); // no constants script: the standard edition
+    EXPECT_EQ(a.title, L"Velmora");
+    EXPECT_EQ(a.resourceScript, "data\\Resource\\main.res");
+    EXPECT_EQ(a.iconId, 101u);
+    EXPECT_NE(a.GetFactory(), nullptr);
+    EXPECT_EQ(Calls("start"), 0);
+    luabind::object width = luabind::globals(Scripts().GetLuaState())["SCR_W"];
+    EXPECT_EQ(luabind::object_cast<int>(width), 1024);
+}
+
+TEST_F(GameAppTest, InitStartsTheScriptsWithTheDefaultCursor)
+{
+    QuietGameApp& a = Start();
+    EXPECT_TRUE(a.IsScriptingReady());
+    EXPECT_EQ(Calls("start"), 1);
+    EXPECT_EQ(CursorName(), "CursorDefault");
+    EXPECT_EQ(a.GetCursorMode(), Corvane::CURSOR_SPRITE);
+    EXPECT_TRUE(fake.bools[HGE_DONTSUSPEND]);
+    EXPECT_EQ(CGameManager::Instance().GetProfilesFile(), folder.Path() + "/data\\users.xml");
+}
+
+TEST_F(GameAppTest, DelayedCursor)
+{
+    QuietGameApp& a = Start();
+    a.SetCustomCursor("CursorGlass", 0.5f);
+    const float frame = 0.2f;
+    a.Update(frame);
+    a.Update(frame);
+    EXPECT_EQ(CursorName(), "CursorDefault");
+    a.Update(frame);
+    EXPECT_EQ(CursorName(), "CursorGlass");
+
+    // A later call replaces a pending one; an empty name never fires.
+    a.SetCustomCursor("CursorActive", 0.1f);
+    a.SetCustomCursor("CursorDoorUp", 0.3f);
+    a.Update(frame);
+    EXPECT_EQ(CursorName(), "CursorGlass");
+    a.Update(frame);
+    EXPECT_EQ(CursorName(), "CursorDoorUp");
+    a.SetCustomCursor("", 0.1f);
+    a.Update(frame);
+    EXPECT_EQ(CursorName(), "CursorDoorUp");
+}
+
+TEST_F(GameAppTest, FocusLossGivesOneSecondOfGrace)
+{
+    QuietGameApp& a = Make();
+    a.FocusLost(); // before the profiles are loaded: no script, no grace
+    EXPECT_EQ(Calls("lost"), 0);
+    EXPECT_EQ(CGameManager::Instance().GetGlobalTimer().GetActionCount(), 0u);
+
+    ASSERT_TRUE(a.Init());
+    fake.bools[HGE_DONTSUSPEND] = false;
+    a.FocusLost();
+    EXPECT_EQ(Calls("lost"), 1);
+    EXPECT_TRUE(fake.bools[HGE_DONTSUSPEND]);
+    a.Update(0.6f);
+    a.Update(0.6f);
+    EXPECT_TRUE(fake.bools[HGE_DONTSUSPEND]);
+    a.Update(0.01f);
+    EXPECT_FALSE(fake.bools[HGE_DONTSUSPEND]);
+    a.FocusGain();
+    EXPECT_EQ(Calls("gain"), 1);
+}
+
+TEST_F(GameAppTest, ExitSavesTheProfilesAndQuits)
+{
+    QuietGameApp& a = Start();
+    ASSERT_TRUE(CGameManager::Instance().AddPlayer("Alpha"));
+    fake.bools[HGE_WINDOWED] = true;
+    EXPECT_FALSE(a.Exit());
+    EXPECT_TRUE(a.quit);
+    EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "1");
+    const std::string list = folder / "data/users.xml";
+    EXPECT_NE(testsupport::ReadText(list).find("Name=\"Alpha\""), std::string::npos);
+    EXPECT_FALSE(a.Exit()); // a second close saves again and changes nothing else
+    EXPECT_TRUE(a.quit);
+    EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}

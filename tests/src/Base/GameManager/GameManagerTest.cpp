@@ -1,0 +1,465 @@
+#include "Base/GameManager/GameManager.h"
+
+#include "Base/GameManager/ProfileFiles.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Corvane::SPlayer;
+using testsupport::ReadText;
+using testsupport::ScratchFolder;
+using testsupport::WriteText;
+
+namespace
+{
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The names of the entries of a folder, "." and ".." left out, sorted.
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::string command = "ls -A '" + folder + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char line[4096];
+    while (pipe && std::fgets(line, sizeof line, pipe))
+    {
+        std::string name(line);
+        if (!name.empty() && name.back() == '\n')
+            name.pop_back();
+        names.push_back(name);
+    }
+    if (pipe)
+        ::pclose(pipe);
+    return names;
+}
+
+std::vector<std::string> Names(CGameManager& gm)
+{
+    std::vector<std::string> names;
+    for (const SPlayer* player : gm.GetPlayers())
+        names.push_back(player->name);
+    return names;
+}
+
+void ReplaceOnce(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+class GameManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Corvane::CHtmlLog::GetInstance().SetPath(root / "Log.html"); }
+
+    std::unique_ptr<CGameManager> Manager()
+    {
+        auto gm = std::make_unique<CGameManager>();
+        gm->SetDataFolder(save.Path() + "/");
+        gm->SetProfilesFile("data\\users.xml");
+        return gm;
+    }
+    std::string DataFile(const std::string& name) const { return save / ("data/" + name); }
+
+    // Alpha (current, with one state value and a music volume) and Beta, saved.
+    void SaveAlphaAndBeta()
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->AddPlayer("Alpha"));
+        ASSERT_TRUE(gm->AddPlayer("Beta"));
+        gm->SetCurrentPlayer("Alpha", true);
+        gm->GetCurrPlayer()->gameState.SetState("Level", "3");
+        gm->SetMusicVolume(1.5f);
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+
+    ScratchFolder root{"gm"};
+    ScratchFolder save{"gm-save"};
+};
+
+} // namespace
+
+TEST_F(GameManagerTest, SaveAndLoadRoundTrip)
+{
+    SaveAlphaAndBeta();
+    ASSERT_TRUE(Exists(DataFile("Alpha_state.xml")));
+    ASSERT_TRUE(Exists(DataFile("Beta_state.xml")));
+    const std::string list = ReadText(DataFile("users.xml"));
+    EXPECT_NE(list.find("<Profiles CurrentPlayer=\"Alpha\">"), std::string::npos) << list;
+    EXPECT_NE(list.find("<Player Name=\"Alpha\"/>"), std::string::npos) << list;
+    EXPECT_NE(list.find("<Checksum Value=\""), std::string::npos) << list;
+
+    auto gm = Manager();
+    EXPECT_TRUE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "");
+    EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta"}));
+    ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Alpha");
+    EXPECT_TRUE(gm->GetCurrPlayer()->gameState.HasState("Level"));
+    EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 1.5f);
+}
+
+TEST_F(GameManagerTest, NoProfileListIsNoFailure)
+{
+    auto gm = Manager();
+    EXPECT_TRUE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "");
+    EXPECT_EQ(gm->GetProfilesCount(), 0);
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+}
+
+// Adding, deleting and selecting compare names byte for byte; looking a
+// profile up ignores ASCII case only.
+TEST_F(GameManagerTest, NameComparisons)
+{
+    auto gm = Manager();
+    ASSERT_TRUE(gm->AddPlayer("Alpha"));
+    ASSERT_TRUE(gm->AddPlayer("Zoë"));
+
+    struct Case
+    {
+        const char* name;
+        bool add;           // AddPlayer on top of Alpha and Zoë
+        const char* lookup; // GetPlayer's answer, "" for none
+    } cases[] = {
+        {"Alpha", false, "Alpha"},
+        // Same file where case is not told apart: refused, but found by lookup.
+        {"alpha", false, "Alpha"},
+        {"ALPHA", false, "Alpha"},
+        {"Alpha ", true, ""},
+        {"ZOË", true, ""}, // only A-Z fold
+        {"zoë", false, "Zoë"},
+        {"Gamma", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SPlayer* found = gm->GetPlayer(c.name);
+        EXPECT_EQ(found ? found->name : std::string(), c.lookup) << c.name;
+    }
+    for (const Case& c : cases)
+    {
+        auto fresh = Manager();
+        ASSERT_TRUE(fresh->AddPlayer("Alpha"));
+        ASSERT_TRUE(fresh->AddPlayer("Zoë"));
+        EXPECT_EQ(fresh->AddPlayer(c.name), c.add) << c.name;
+    }
+
+    EXPECT_FALSE(gm->DeletePlayer("alpha"));
+    gm->SetCurrentPlayer("alpha", true);
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+    gm->SetCurrentPlayer("Alpha", true);
+    ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Alpha");
+    EXPECT_FALSE(gm->SetCurrPlayer("Zoë"));
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Zoë");
+    gm->SetCurrentPlayer("", true);
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+}
+
+TEST_F(GameManagerTest, DeletingTheCurrentProfileSelectsTheFirstLeft)
+{
+    SaveAlphaAndBeta();
+    auto gm = Manager();
+    ASSERT_TRUE(gm->LoadPlayers());
+    EXPECT_TRUE(gm->DeletePlayer("Alpha"));
+    EXPECT_FALSE(Exists(DataFile("Alpha_state.xml")));
+    ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Beta");
+    EXPECT_TRUE(gm->DeletePlayer("Beta"));
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetProfilesCount(), 0);
+    EXPECT_FALSE(gm->DeletePlayer("Beta"));
+}
+
+// A damaged profile list is moved aside; the state files stay where they are.
+TEST_F(GameManagerTest, DamagedProfileListIsMovedAside)
+{
+    SaveAlphaAndBeta();
+    std::string list = ReadText(DataFile("users.xml"));
+    ReplaceOnce(list, "Name=\"Beta\"", "Name=\"Bets\"");
+    WriteText(DataFile("users.xml"), list);
+
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
+    EXPECT_EQ(gm->GetProfilesCount(), 0);
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(Entries(save / "data"),
+              (std::vector<std::string>{"Alpha_state.xml", "Beta_state.xml", "users.xml.damaged"}));
+    EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), list);
+
+    // Damaged again: the first kept copy is not overwritten.
+    WriteText(DataFile("users.xml"), "<Players><Profiles");
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
+    EXPECT_TRUE(Exists(DataFile("users.xml.damaged.2")));
+    EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), list);
+}
+
+TEST_F(GameManagerTest, ProfileListWithoutProfiles)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + save / "data" + "'").c_str()), 0);
+    WriteText(DataFile("users.xml"), "<Players/>");
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
+    EXPECT_TRUE(Exists(DataFile("users.xml")));
+}
+
+// Each case edits Beta's state file; a damaged one is dropped and moved aside.
+TEST_F(GameManagerTest, DamagedStateFiles)
+{
+    struct Case
+    {
+        const char* what;
+        std::string (*edit)(std::string);
+        bool betaLoads;
+    } cases[] = {
+        {"a value changed",
+         [](std::string s)
+         {
+             const size_t at = s.find("<MusicVolume>");
+             s.insert(at + 13, "1");
+             return s;
+         },
+         false},
+        {"checksum removed, data kept",
+         [](std::string s) { return s.substr(0, s.find("    <Checksum")) + "</GameState>"; }, false},
+        {"data and checksum removed", [](std::string) { return std::string("<GameState/>"); }, true},
+        {"not XML", [](std::string) { return std::string("<GameState><Data>"); }, false},
+        {"indentation changed",
+         [](std::string s)
+         {
+             std::string out;
+             for (char c : s)
+                 if (c != '\n')
+                     out += c;
+             return out;
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SaveAlphaAndBeta();
+        const std::string beta = DataFile("Beta_state.xml");
+        ASSERT_TRUE(ReadText(beta).find("<MusicVolume>") != std::string::npos);
+        WriteText(beta, c.edit(ReadText(beta)));
+        const std::string edited = ReadText(beta);
+
+        auto gm = Manager();
+        EXPECT_EQ(gm->LoadPlayers(), c.betaLoads);
+        if (c.betaLoads)
+        {
+            EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta"}));
+            EXPECT_EQ(gm->last_players_load_result_, "");
+        }
+        else
+        {
+            EXPECT_EQ(Names(*gm), std::vector<std::string>{"Alpha"});
+            EXPECT_EQ(gm->last_players_load_result_, "profile corrupted:Beta");
+            EXPECT_FALSE(Exists(beta));
+            EXPECT_EQ(ReadText(beta + ".damaged"), edited);
+            std::remove((beta + ".damaged").c_str());
+        }
+        ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+        EXPECT_EQ(gm->GetCurrPlayer()->name, "Alpha");
+    }
+}
+
+TEST_F(GameManagerTest, MissingStateFileDropsTheProfileAndItsSelection)
+{
+    SaveAlphaAndBeta();
+    std::remove(DataFile("Alpha_state.xml").c_str());
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(gm->last_players_load_result_, "profile corrupted:Alpha");
+    EXPECT_EQ(Names(*gm), std::vector<std::string>{"Beta"});
+    EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
+    EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 0.5f);
+}
+
+// A name becomes a file name only in a form that stays inside the data
+// folder and names no other file; the profile list keeps the name as typed.
+TEST_F(GameManagerTest, UnsafeNamesStayInsideTheSaveFolder)
+{
+    struct Case
+    {
+        std::string name, stem;
+    } cases[] = {
+        {"Alpha", "Alpha"},
+        {"Zoë", "Zoë"},
+        {"a.b c", "a.b c"},
+        {"../evil", "%2E%2E%2Fevil"},
+        {"..", "%2E%2E"},
+        {"a/b", "a%2Fb"},
+        {"a\\..\\..\\b", "a%5C%2E%2E%5C%2E%2E%5Cb"},
+        {"/etc/passwd", "%2Fetc%2Fpasswd"},
+        {"tab\there\n", "tab%09here%0A"},
+        {"c:x?*|<>\"", "c%3Ax%3F%2A%7C%3C%3E%22"},
+    };
+    auto gm = Manager();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ProfileFileStem(c.name), c.stem) << c.name;
+        EXPECT_TRUE(gm->AddPlayer(c.name)) << c.name;
+    }
+    gm->SetCurrentPlayer("../evil", true);
+    ASSERT_TRUE(gm->SavePlayers());
+
+    std::vector<std::string> expected = {"users.xml"};
+    for (const Case& c : cases)
+        expected.push_back(c.stem + "_state.xml");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(save / "data"), expected);
+    EXPECT_EQ(Entries(save.Path()), std::vector<std::string>{"data"});
+    EXPECT_NE(ReadText(DataFile("users.xml")).find("Name=\"../evil\""), std::string::npos);
+
+    auto loaded = Manager();
+    EXPECT_TRUE(loaded->LoadPlayers());
+    ASSERT_EQ(loaded->GetProfilesCount(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(loaded->GetPlayers()[i]->name, cases[i].name);
+    ASSERT_NE(loaded->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(loaded->GetCurrPlayer()->name, "../evil");
+}
+
+TEST_F(GameManagerTest, AddingKeepsAStaleStateFileAside)
+{
+    ASSERT_EQ(std::system(("mkdir -p '" + save / "data" + "'").c_str()), 0);
+    WriteText(DataFile("Alpha_state.xml"), "old progress");
+    auto gm = Manager();
+    ASSERT_TRUE(gm->AddPlayer("Alpha"));
+    EXPECT_FALSE(gm->GetPlayers()[0]->gameState.HasState("Level"));
+    EXPECT_FALSE(Exists(DataFile("Alpha_state.xml")));
+    EXPECT_EQ(ReadText(DataFile("Alpha_state.xml.old")), "old progress");
+}
+
+TEST_F(GameManagerTest, OptionsLiveInTheCurrentProfile)
+{
+    auto gm = Manager();
+    EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(gm->GetSoundVolume(), 0.5f);
+    EXPECT_TRUE(gm->GetFullScreen());
+    EXPECT_TRUE(gm->GetShowCustomCursor());
+    gm->SetSoundVolume(0.9f); // applied only
+    EXPECT_FLOAT_EQ(gm->GetSoundVolume(), 0.5f);
+
+    ASSERT_TRUE(gm->AddPlayer("Alpha"));
+    gm->SetCurrentPlayer("Alpha", true);
+    gm->SetMusicVolume(1.5f);
+    gm->SetSoundVolume(0.25f);
+    gm->SetFullScreen(false);
+    gm->SetShowCustomCursor(false);
+    EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 1.5f);
+    EXPECT_FLOAT_EQ(gm->GetSoundVolume(), 0.25f);
+    EXPECT_FALSE(gm->GetFullScreen());
+    EXPECT_FALSE(gm->GetShowCustomCursor());
+    ASSERT_TRUE(gm->SavePlayers());
+
+    auto loaded = Manager();
+    ASSERT_TRUE(loaded->LoadPlayers());
+    EXPECT_FLOAT_EQ(loaded->GetMusicVolume(), 1.5f);
+    EXPECT_FLOAT_EQ(loaded->GetSoundVolume(), 0.25f);
+    EXPECT_FALSE(loaded->GetFullScreen());
+    EXPECT_FALSE(loaded->GetShowCustomCursor());
+}
+
+TEST_F(GameManagerTest, DebugTasksModeFollowsTheProfileName)
+{
+    const std::string code = CGameManager::DEFAULT_DEBUG_TASKS_CODE;
+    ASSERT_EQ(code.size(), 9u);
+    std::string otherCase = code;
+    otherCase[0] = static_cast<char>(otherCase[0] ^ 0x20);
+    struct Case
+    {
+        std::string name;
+        bool debug;
+    } cases[] = {{code, true}, {otherCase, false}, {"Alpha", false}, {"", false}};
+    for (const Case& c : cases)
+    {
+        auto gm = Manager();
+        if (!c.name.empty())
+        {
+            ASSERT_TRUE(gm->AddPlayer(c.name));
+            gm->SetCurrentPlayer(c.name, true);
+        }
+        EXPECT_EQ(gm->IsDebugTasksMode(), c.debug) << c.name;
+    }
+    auto gm = Manager();
+    gm->SetDebugTasksCode("Alpha");
+    ASSERT_TRUE(gm->AddPlayer("Alpha"));
+    gm->SetCurrentPlayer("Alpha", true);
+    EXPECT_TRUE(gm->IsDebugTasksMode());
+}
+
+// The delayed calls through the script functions, on the global timer.
+TEST_F(GameManagerTest, DelayedCallsFireOnTheGlobalTimer)
+{
+    CGameManager& gm = CGameManager::Instance();
+    Corvane::Timer& timer = gm.GetGlobalTimer();
+    timer.Clear();
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    lua_State* L = scripts.GetLuaState();
+    auto fired = [&]
+    {
+        luabind::object value = luabind::globals(L)["fired"];
+        return luabind::type(value) == LUA_TNUMBER ? luabind::object_cast<int>(value) : 0;
+    };
+    scripts.RunString("fired = 0 GTimerDoString('fired = fired + 1', 1.0)");
+    timer.Update(0.5f);
+    EXPECT_EQ(fired(), 0);
+    scripts.RunString("GTimerPause()");
+    EXPECT_TRUE(timer.IsPaused());
+    scripts.RunString("paused = GTimerPaused()");
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["paused"]));
+    scripts.RunString("GTimerContinue()");
+    timer.Update(0.5f);
+    EXPECT_EQ(fired(), 0);
+    timer.Update(0.01f); // the first tick after the delay has run out
+    EXPECT_EQ(fired(), 1);
+    timer.Update(5.0f);
+    EXPECT_EQ(fired(), 1);
+
+    // A function by name on an explicit timer; looked up when it fires.
+    Corvane::Timer own;
+    DelayScriptFunctionCall("Bump", 0.0f, &own);
+    scripts.RunString("function Bump() fired = fired + 10 end");
+    own.Update(0.01f);
+    EXPECT_EQ(fired(), 11);
+    own.Update(0.01f);
+    EXPECT_EQ(fired(), 11);
+
+    // A name that holds no function: reported, and the action still ends.
+    DelayScriptFunctionCall("NoSuchFunction", 0.0f, &own);
+    own.Update(0.01f);
+    own.Update(0.01f);
+    EXPECT_EQ(fired(), 11);
+
+    scripts.RunString("GTimerDoString('fired = 100', 0) GTimerClear()");
+    timer.Update(1.0f);
+    EXPECT_EQ(fired(), 11);
+
+    // No current screen: nothing is scheduled on a missing timer.
+    ASSERT_EQ(gm.GetCurrentScreen(), nullptr);
+    scripts.RunString("Timer('Bump', 0, nil) TimerDoString('fired = 0', 0, nil)");
+    EXPECT_EQ(fired(), 11);
+}
