@@ -1,4 +1,4 @@
-#include "src/Screens/Level/GameObject.h"
+#include "Screens/Level/GameObject.h"
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"

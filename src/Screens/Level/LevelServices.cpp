@@ -1,6 +1,9 @@
-#include "src/Screens/Level/LevelServices.h"
+#include "Screens/Level/LevelServices.h"
 
+#include "Base/GameManager/GameManager.h"
+#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Saving/SPlayer.h"
 
 namespace
 {
@@ -8,6 +11,22 @@ namespace
 SLevelServices MakeServices()
 {
     SLevelServices services;
+    services.savePlayers = []
+    {
+        if (CGameManager::Exists() && !CGameManager::Instance().SavePlayers())
+            Corvane::CHtmlLog::GetInstance().Error("The level could not save the player profiles.");
+    };
+    services.currentGameState = []() -> Corvane::CGameState*
+    {
+        if (!CGameManager::Exists())
+            return nullptr;
+        Corvane::SPlayer* player = CGameManager::Instance().GetCurrPlayer();
+        return player ? &player->gameState : nullptr;
+    };
+    services.setCurrentScreen = [](Corvane::CScreenEx* screen)
+    { CGameManager::Instance().SetCurrentScreen(screen); };
+    services.isDebugTasksMode = []
+    { return CGameManager::Exists() && CGameManager::Instance().IsDebugTasksMode(); };
     services.preloadLevel = [](const std::string& resourcePath)
     {
         Corvane::CResourcePreloadManager& preloader = Corvane::CResourcePreloadManager::GetInstance();

@@ -1,7 +1,6 @@
-// What the level needs from the game manager, which is built beside it: the
-// game manager fills these in when it starts. Each one left empty does
-// nothing (or answers "no"), so the level runs on its own in tests and tools.
-// The two preloader hooks start out on the process-wide texture preloader.
+// What the level needs from the game around it: they start out on the game
+// manager (when it exists) and the process-wide texture preloader. Tests and
+// tools replace them; each one left empty does nothing (or answers "no").
 #pragma once
 
 #include <functional>

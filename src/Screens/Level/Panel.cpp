@@ -1,4 +1,4 @@
-#include "src/Screens/Level/Panel.h"
+#include "Screens/Level/Panel.h"
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
@@ -11,10 +11,10 @@
 #include "Corvane/Resources/CLocalization.h"
 #include "Corvane/Saving/CGameState.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "src/Screens/Level/LevelScreen.h"
-#include "src/Screens/Level/LevelServices.h"
-#include "src/Screens/Level/ObjectHitTest.h"
-#include "src/Screens/Level/Task.h"
+#include "Screens/Level/LevelScreen.h"
+#include "Screens/Level/LevelServices.h"
+#include "Screens/Level/ObjectHitTest.h"
+#include "Screens/Level/Task.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -1,4 +1,4 @@
-#include "src/Screens/Level/PlayField.h"
+#include "Screens/Level/PlayField.h"
 
 #include "Corvane/Audio/CAudioManager.h"
 #include "Corvane/Audio/CSoundEntity.h"
@@ -11,14 +11,14 @@
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
+#include "Screens/Level/GameObject.h"
+#include "Screens/Level/LevelScreen.h"
+#include "Screens/Level/LevelServices.h"
+#include "Screens/Level/ObjectHitTest.h"
+#include "Screens/Level/Panel.h"
+#include "Screens/Level/ScriptedGameScreen.h"
+#include "Screens/Level/Task.h"
 #include "hge.h"
-#include "src/Screens/Level/GameObject.h"
-#include "src/Screens/Level/LevelScreen.h"
-#include "src/Screens/Level/LevelServices.h"
-#include "src/Screens/Level/ObjectHitTest.h"
-#include "src/Screens/Level/Panel.h"
-#include "src/Screens/Level/ScriptedGameScreen.h"
-#include "src/Screens/Level/Task.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

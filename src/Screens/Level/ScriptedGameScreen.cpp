@@ -1,11 +1,11 @@
-#include "src/Screens/Level/ScriptedGameScreen.h"
+#include "Screens/Level/ScriptedGameScreen.h"
 
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Screens/GameObjectBase.h"
+#include "Screens/Level/ObjectHitTest.h"
 #include "hge.h"
-#include "src/Screens/Level/ObjectHitTest.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/detail/class_registry.hpp>

@@ -1,4 +1,4 @@
-#include "src/Screens/Level/Task.h"
+#include "Screens/Level/Task.h"
 
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/ScriptManager.h"

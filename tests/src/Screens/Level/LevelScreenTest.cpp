@@ -1,9 +1,9 @@
-#include "src/Screens/Level/LevelScreen.h"
+#include "Screens/Level/LevelScreen.h"
 
 #include "LevelWorld.h"
-#include "src/Screens/Level/Panel.h"
-#include "src/Screens/Level/PlayField.h"
-#include "src/Screens/Level/ScriptedGameScreen.h"
+#include "Screens/Level/Panel.h"
+#include "Screens/Level/PlayField.h"
+#include "Screens/Level/ScriptedGameScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/Screens/Level/ObjectHitTest.h"
+#include "Screens/Level/ObjectHitTest.h"
 
 #include "LevelWorld.h"
 

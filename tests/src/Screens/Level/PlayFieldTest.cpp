@@ -1,7 +1,7 @@
-#include "src/Screens/Level/PlayField.h"
+#include "Screens/Level/PlayField.h"
 
 #include "LevelWorld.h"
-#include "src/Screens/Level/Panel.h"
+#include "Screens/Level/Panel.h"
 
 #include <gtest/gtest.h>
 #include <luabind/detail/class_registry.hpp>

@@ -1,6 +1,7 @@
-#include "src/Screens/Level/Task.h"
+#include "Screens/Level/Task.h"
 
 #include "Corvane/Core/Console.h"
+#include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/CLocalization.h"
 #include "support/ScreenWorld.h"
 
@@ -22,6 +23,7 @@ protected:
         texts.SetString("cup", "Cup");
         texts.SetString("cups", "Cups");
         texts.SetString("blank", "");
+        Corvane::CScriptManager::GetInstance().RunString("function RegisterConsoleCommands() end");
     }
     // The console's lines, oldest first; none when there is no console.
     std::vector<std::string> ConsoleLines() const
