@@ -250,4 +250,37 @@ TEST_F(GUIControlTest, APressKeptUnderACoverIsReleasedWhenTheControlIsOnTopAgain
     EXPECT_EQ(Clicks(), 1);
 }
 
+TEST_F(GUIControlTest, ScriptsSetUpControlsAndTheirActions)
+{
+    RecordingControl* c = Make(0, 0, 0);
+    scripts.RunString(
+        "Panel = { opened = 0 } function Panel.Open(self) self.opened = self.opened + 1 end "
+        "function Fixture(c) c:SetRect(0, 0, 20, 20) c:SetXY(50, 50) c:SetTag(7) "
+        "  c:SetKeyEquivalent(32) c:SetAction('Open', Panel) c:SetActionSound('') "
+        "  c:SetAttribute('Font name', 'Big') c:SetAttribute('Size', 3) c:SetEnabled(true) "
+        "  return c:GetTag() .. ',' .. c:GetKeyEquivalent() .. ',' .. tostring(c:IsEnabled()) end");
+    EXPECT_EQ(scripts.CallFunction<std::string>("Fixture", static_cast<CGUIControl*>(c)), "7,32,true");
+    std::string font;
+    c->GetAttribute("Font name", font);
+    EXPECT_EQ(font, "Big");
+    Frame();
+    Mouse(50, 50);
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+    Frame({}, {}, {HGEK_LBUTTON}); // a click: the method on the table
+    Frame({32});                   // the key
+    lua_State* L = scripts.GetLuaState();
+    EXPECT_EQ(luabind::object_cast<int>(luabind::globals(L)["Panel"]["opened"]), 2);
+    EXPECT_EQ(Clicks(), 0);
+    // Back to the global function of that name.
+    scripts.RunString("function Fixture(c) c:SetAction('FixtureAction') end");
+    scripts.CallFunction("Fixture", static_cast<CGUIControl*>(c));
+    Frame({32}); // the table is kept: the method of the new name, which it lacks, is reported
+    EXPECT_EQ(Clicks(), 0);
+    scripts.RunString("function Fixture(c) c:SetAction('FixtureAction', nil) end");
+    scripts.CallFunction("Fixture", static_cast<CGUIControl*>(c));
+    Frame({32});
+    EXPECT_EQ(Clicks(), 1);
+    scripts.RunString("Panel = nil");
+}
+
 } // namespace
