@@ -5,6 +5,7 @@
 // `Calls` (objects by name).
 #pragma once
 
+#include "Base/GameScriptRows.h"
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
@@ -13,7 +14,6 @@
 #include "Corvane/Saving/CGameState.h"
 #include "Screens/Level/GameObject.h"
 #include "Screens/Level/LevelScreen.h"
-#include "Screens/Level/LevelScriptRows.h"
 #include "Screens/Level/LevelServices.h"
 #include "support/ScreenWorld.h"
 #include "support/TempFolder.h"
@@ -63,7 +63,7 @@ class LevelWorld : public ::testing::Test
 protected:
     explicit LevelWorld(const std::string& logName) : world(logName, true)
     {
-        AddLevelScriptRows();
+        AddGameScriptRows(); // the game's value types (Vector, lists of texts) and the level's classes
         Corvane::CResourceManager::SetInstanceForTesting(&cache);
         static_cast<Corvane::CApplication&>(*world.engine).SetFactory(new GameObjectFactory);
         SLevelServices& services = SLevelServices::Get();

@@ -4,7 +4,6 @@
 #include "Screens/Level/Panel.h"
 
 #include <gtest/gtest.h>
-#include <luabind/detail/class_registry.hpp>
 
 namespace
 {
@@ -191,23 +190,49 @@ TEST_F(PlayFieldTest, HintsPickVisibleTaskObjectsAndNeverTheSameTwiceWhenThereIs
     cup->SetOpacity(0);
     EXPECT_FALSE(field->Hint());
 
-    // Extra names from the script stand in when no candidate is left. The
-    // list of texts is the game's script class; a stand-in when it is missing.
-    lua_State* L = scripts.GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(std::vector<std::string>))))
-    {
-        using Names = std::vector<std::string>;
-        luabind::module(
-            L)[luabind::class_<Names>("LevelTestNameList")
-                   .def(
-                       "push_back", +[](Names& names, const std::string& n) { names.push_back(n); })];
-    }
+    // Extra names from the script stand in when no candidate is left.
     scripts.RunString("function GetAdditionalHintObjects(list) list:push_back('plain') end");
     scripts.RunString("Hints = {}");
     EXPECT_TRUE(field->Hint());
     EXPECT_EQ(luabind::object_cast<float>(luabind::globals(scripts.GetLuaState())["Hints"][1]), 40.0f);
     scripts.RunString("Hints = nil PlayHintComposition = nil");
+}
+
+} // namespace
+
+namespace
+{
+
+class PlayFieldMouseMoveTest : public level_testing::LevelWorld
+{
+protected:
+    PlayFieldMouseMoveTest() : LevelWorld("PlayFieldMouseMoveTest") {}
+    ~PlayFieldMouseMoveTest() override { scripts.RunString("Moves = nil"); }
+};
+
+TEST_F(PlayFieldMouseMoveTest, EveryFrameTellsThePreviousAndTheCurrentPosition)
+{
+    Level(R"(
+Moves = {}
+function TestLevel(name)
+    local o = RecordingObject()
+    rawset(o, 'OnMouseMove', function(self, from, to)
+        Moves[#Moves + 1] = from.x .. ',' .. from.y .. '>' .. to.x .. ',' .. to.y
+    end)
+    return o
+end
+)");
+    Frame(); // the field joins the manager
+    Mouse(5, 6);
+    Frame();
+    Frame();
+    Mouse(7, 8);
+    Frame();
+    std::vector<std::string> moves;
+    luabind::object list = luabind::globals(scripts.GetLuaState())["Moves"];
+    for (luabind::iterator i(list), end; i != end; ++i)
+        moves.push_back(luabind::object_cast<std::string>(*i));
+    EXPECT_EQ(moves, (std::vector<std::string>{"0,0>5,6", "5,6>5,6", "5,6>7,8"}));
 }
 
 } // namespace
