@@ -171,6 +171,11 @@ void CPanel::Update(float dt)
 {
     Corvane::CGameScreen::Update(dt);
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    // An object taken off the screen since the last frame (and perhaps
+    // deleted with it) is no longer under the mouse.
+    if (objectUnderMouse &&
+        std::find(GetObjects().begin(), GetObjects().end(), objectUnderMouse) == GetObjects().end())
+        objectUnderMouse = nullptr;
     scripts.CallFunction("PanelOnUpdate", dt);
     if ((mode == 0 || mode == 1 || mode == 3) && delayTimer > 0.0f)
         SetDelayTimer(dt < delayTimer ? delayTimer - dt : 0.0f);

@@ -404,6 +404,24 @@ void SetTrackObjectUnderMouse(bool value)
     CPlayField::trackObjectUnderMouse = value;
 }
 
+namespace
+{
+
+// What a script object made with the class's constructor holds: a pointer
+// that does not own, since the entity manager deletes the entity.
+struct SManagerOwnedCPlayField
+{
+    explicit SManagerOwnedCPlayField(CPlayField* p) : pointer(p) {}
+    CPlayField* pointer;
+};
+
+CPlayField* get_pointer(const SManagerOwnedCPlayField& held)
+{
+    return held.pointer;
+}
+
+} // namespace
+
 bool RegisterPlayFieldScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
@@ -415,7 +433,7 @@ bool RegisterPlayFieldScript()
         return false;
     }
     using namespace luabind;
-    module(L)[class_<CPlayField, OrvexFramework::CEntity>("CPlayField")
+    module(L)[class_<CPlayField, OrvexFramework::CEntity, SManagerOwnedCPlayField>("CPlayField")
                   .def(constructor<CLevelScreen*>())
                   .def("GetName", &CPlayField::GetName)
                   .def("CreateObject", &CPlayField::CreateObject)

@@ -11,6 +11,8 @@
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -51,6 +53,11 @@ void CScriptedGameScreen::Call(const char* method, A&&... args)
 void CScriptedGameScreen::Update(float dt)
 {
     Corvane::CGameScreen::Update(dt);
+    // An object taken off the screen since the last frame (and perhaps
+    // deleted with it) is no longer under the mouse.
+    if (objectUnderMouse &&
+        std::find(GetObjects().begin(), GetObjects().end(), objectUnderMouse) == GetObjects().end())
+        objectUnderMouse = nullptr;
     Call("OnUpdate", dt);
     HGE* hge = Hge();
     if (!hge)

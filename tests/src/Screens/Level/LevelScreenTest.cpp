@@ -255,3 +255,27 @@ TEST_F(FlightTest, DestroyingTheLevelDestroysTheFlyingObjects)
 }
 
 } // namespace
+
+namespace
+{
+
+class ScriptMadeLevelTest : public level_testing::LevelWorld
+{
+protected:
+    ScriptMadeLevelTest() : LevelWorld("ScriptMadeLevelTest") {}
+};
+
+TEST_F(ScriptMadeLevelTest, TheEntityManagerKeepsALevelAScriptMade)
+{
+    const std::string path = folder.Write("level.lua", level_testing::kRecordingLevel);
+    scripts.RunString("made = CLevelScreen('TestLevel', '" + path + "') MadeName = made:GetName() " +
+                      "field = CPlayField(made) made = nil field = nil collectgarbage() collectgarbage()");
+    EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(scripts.GetLuaState())["MadeName"]),
+              "TestLevel");
+    Frame();
+    Frame();
+    scripts.RunString("MadeName = nil");
+    // The manager deletes both when it goes, once.
+}
+
+} // namespace

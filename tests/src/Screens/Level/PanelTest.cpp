@@ -146,7 +146,9 @@ TEST_F(PanelTest, TheCountdownRunsInModesZeroOneAndThreeAndEndsWithOneCallAtZero
         EXPECT_FLOAT_EQ(panel->GetDelayTimer(), counts ? 0.0f : 0.05f) << mode;
         EXPECT_EQ(Calls(), counts ? Strings{"fase false 1.000"} : Strings{}) << mode;
         if (counts)
+        {
             EXPECT_EQ(State("HintTimer"), "0") << mode;
+        }
         level->Destroy();
         Frame();
         state.Clear("");

@@ -96,3 +96,25 @@ TEST_F(ScriptedGameScreenTest, WithoutAScreenObjectItStillHitTests)
 }
 
 } // namespace
+
+namespace
+{
+
+class ScriptedGameScreenDeleteTest : public ScriptedGameScreenTest
+{
+};
+
+TEST_F(ScriptedGameScreenDeleteTest, ADeletedObjectIsNoLongerUnderTheMouse)
+{
+    CScriptedGameScreen* screen = Make("CTestScreen");
+    Mouse(1, 1);
+    Frame();
+    ASSERT_NE(screen->GetObjectUnderMouse(), nullptr);
+    screen->DeleteObject("book");
+    Frame();
+    Frame({HGEK_LBUTTON});
+    EXPECT_EQ(screen->GetObjectUnderMouse(), nullptr);
+    EXPECT_EQ(Calls(), (Strings{"OnObjectMouseEnter book"}));
+}
+
+} // namespace
