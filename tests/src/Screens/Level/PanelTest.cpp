@@ -231,6 +231,7 @@ TEST_F(PanelTest, ARowCountsRemainingAndFlyingObjectsAndIsStruckThroughWhenDone)
     Corvane::CLocalization::GetInstance().SetString("cups", "Cups");
     CPanel* panel = MakePanel();
     auto* row = new Corvane::CTextEntity("cup");
+    world.manager->AddEntity(row);
     CTask task("cup", "cups", true);
     task.AddObject("a");
     task.AddObject("b");
