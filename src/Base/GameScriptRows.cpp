@@ -1,5 +1,6 @@
 #include "Base/GameScriptRows.h"
 
+#include "Base/CreditsText.h"
 #include "Base/GameScriptInterface.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
 
@@ -10,6 +11,7 @@ void AddGameScriptRows()
         return;
     added = true;
     Corvane::CScriptRegistrationTable::AddRows({
+        {9, "CreditsText, CreateCreditsText", RegisterCreditsTextScript},
         {38, "the game's script interface: CGameManager, value types, global functions",
          RegisterGameScriptInterface},
     });
