@@ -2,6 +2,7 @@
 
 #include "Base/GameScriptInterface.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
+#include "Screens/Level/LevelScriptRows.h"
 
 void AddGameScriptRows()
 {
@@ -13,4 +14,5 @@ void AddGameScriptRows()
         {38, "the game's script interface: CGameManager, value types, global functions",
          RegisterGameScriptInterface},
     });
+    AddLevelScriptRows();
 }
