@@ -3,6 +3,7 @@
 #include "Base/CreditsText.h"
 #include "Base/GameScriptInterface.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
+#include "Screens/Level/LevelScriptRows.h"
 
 void AddGameScriptRows()
 {
@@ -15,4 +16,5 @@ void AddGameScriptRows()
         {38, "the game's script interface: CGameManager, value types, global functions",
          RegisterGameScriptInterface},
     });
+    AddLevelScriptRows();
 }

@@ -1,0 +1,47 @@
+#include "Screens/Level/LevelServices.h"
+
+#include "Base/GameManager/GameManager.h"
+#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Saving/SPlayer.h"
+
+namespace
+{
+
+SLevelServices MakeServices()
+{
+    SLevelServices services;
+    services.savePlayers = []
+    {
+        if (CGameManager::Exists() && !CGameManager::Instance().SavePlayers())
+            Corvane::CHtmlLog::GetInstance().Error("The level could not save the player profiles.");
+    };
+    services.currentGameState = []() -> Corvane::CGameState*
+    {
+        if (!CGameManager::Exists())
+            return nullptr;
+        Corvane::SPlayer* player = CGameManager::Instance().GetCurrPlayer();
+        return player ? &player->gameState : nullptr;
+    };
+    services.setCurrentScreen = [](Corvane::CScreenEx* screen)
+    { CGameManager::Instance().SetCurrentScreen(screen); };
+    services.isDebugTasksMode = []
+    { return CGameManager::Exists() && CGameManager::Instance().IsDebugTasksMode(); };
+    services.preloadLevel = [](const std::string& resourcePath)
+    {
+        Corvane::CResourcePreloadManager& preloader = Corvane::CResourcePreloadManager::GetInstance();
+        preloader.ResetGroupAge(resourcePath);
+        preloader.PurgeOldGroups();
+        preloader.ScheduleLoading();
+    };
+    services.preloaderUpdate = [](float dt) { Corvane::CResourcePreloadManager::GetInstance().Update(dt); };
+    return services;
+}
+
+} // namespace
+
+SLevelServices& SLevelServices::Get()
+{
+    static SLevelServices services = MakeServices();
+    return services;
+}

@@ -1,0 +1,88 @@
+// The bar at the bottom of a level: the task list, the hint button that
+// recharges over time and, during a mini-game, the skip button with its
+// gauge. Its look and reactions live in the panel script; the panel keeps
+// the mode, runs and stores the hint/skip countdown, tracks its own object
+// under the mouse and lays out the task rows.
+#pragma once
+
+#include "Corvane/Screens/GameScreen.h"
+#include "hge.h"
+#include "hgeVector.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace Corvane
+{
+class CTextEntity;
+}
+class CLevelScreen;
+class CTask;
+
+using EPanelMode = int;
+
+class CPanel : public Corvane::CGameScreen
+{
+public:
+    static constexpr int START_HINT_TIMER = 120;
+    static constexpr int START_MINIGAME_TIMER = 240;
+    static constexpr const char* SCRIPT_FILE = "data/Scripts/screens/panel.lua";
+    static constexpr const char* ROW_FONT = "data/FontUnicode/2.fnt";
+    static constexpr DWORD ROW_COLOR = 0xFFB49970;
+    static constexpr DWORD FLAGGED_ROW_COLOR = 0xFFDDAA00;
+    static constexpr DWORD DONE_MARKER_COLOR = 0xFF7D6544;
+
+    explicit CPanel(CLevelScreen* levelScreen);
+    ~CPanel() override;
+
+    void Update(float dt) override;
+    void Render() override {}
+    void OnLostFocus() override;
+    void ButtonPress(const std::string& buttonName) override;
+    void OnButtonPress(const std::string& buttonName) override { ButtonPress(buttonName); }
+
+    void SetMode(EPanelMode newMode);
+    EPanelMode GetMode() const { return mode; }
+    void SetDelayTimer(float t);
+    float GetDelayTimer() const { return delayTimer; }
+    bool IsInMiniGame() const { return inMiniGame; }
+    void SetInMiniGame(bool v) { inMiniGame = v; }
+    Corvane::CGameObjectBase* GetObjectUnderMouse() const { return objectUnderMouse; }
+    void IgnoreOnTestPoint(const std::string& name) { ignoredNames.insert(name); }
+    void DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames.erase(name); }
+    void SetCards(unsigned int n);
+    unsigned int GetCards() const;
+    CLevelScreen* GetLevelScreen() const { return levelScreen; }
+
+    // The task list.
+    void FillTaskList();
+    void UpdateTaskRow(const CTask& task, Corvane::CTextEntity* row);
+    void UpdateTaskRow(const CTask& task);
+    void UpdateTaskRows();
+    void AddDoneMarker(Corvane::CTextEntity* row);
+    hgeVector GetTaskTextPos(const std::string& taskKey) const;
+    void SetTaskListVisible(bool v);
+    bool IsTaskListVisible() const { return taskListVisible; }
+    const std::map<std::string, Corvane::CTextEntity*>& GetTaskRows() const { return taskRows; }
+
+    // The hint limit (240 in expert mode, else 120) and the skip limit (twice that).
+    float HintLimit() const;
+    float SkipLimit() const;
+
+private:
+    CLevelScreen* levelScreen = nullptr;
+    std::map<std::string, Corvane::CTextEntity*> taskRows;
+    bool taskListVisible = true;
+    Corvane::CGameObjectBase* objectUnderMouse = nullptr;
+    float lastMouseX = 0.0f;
+    float lastMouseY = 0.0f;
+    float delayTimer = 0.0f;
+    bool inMiniGame = false;
+    std::set<std::string> ignoredNames;
+    EPanelMode mode = -1;
+    float textScale = 0.5f;
+};
+
+// Registers "CPanel"; needs "CGameScreen" registered first.
+bool RegisterPanelScript();

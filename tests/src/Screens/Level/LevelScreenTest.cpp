@@ -1,0 +1,257 @@
+#include "Screens/Level/LevelScreen.h"
+
+#include "LevelWorld.h"
+#include "Screens/Level/Panel.h"
+#include "Screens/Level/PlayField.h"
+#include "Screens/Level/ScriptedGameScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+class LevelScreenTest : public level_testing::LevelWorld
+{
+protected:
+    LevelScreenTest() : LevelWorld("LevelScreenTest") {}
+
+    // Runs frames of `dt` until `seconds` have passed.
+    void Run(float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+            Frame({}, {}, dt);
+    }
+    bool Has(const std::string& call)
+    {
+        const Strings calls = Calls();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+TEST_F(LevelScreenTest, BuildsItsCompanionsAsChildrenInOrder)
+{
+    CLevelScreen* level = Level();
+    EXPECT_EQ(level->GetName(), "TestLevel");
+    ASSERT_NE(level->GetPlayField(), nullptr);
+    ASSERT_NE(level->GetInventory(), nullptr);
+    ASSERT_NE(level->GetPanel(), nullptr);
+    EXPECT_EQ(level->GetChildren(), (std::vector<OrvexFramework::CEntity*>{
+                                        level->GetPlayField(), level->GetInventory(), level->GetPanel()}));
+    EXPECT_EQ(level->GetInventory()->GetScreenClassName(), "CInventory");
+    EXPECT_EQ(level->GetInventory()->GetScriptFileName(), "data/Scripts/screens/inventory.lua");
+    EXPECT_EQ(luabind::type(level->GetAssociatedLuaObject()), LUA_TTABLE);
+}
+
+TEST_F(LevelScreenTest, TwelveTasksAreActiveUnlessLocalisationIsDebugged)
+{
+    const std::string thirteen = R"(
+for i = 1, 13 do
+    local t = CTask('task' .. i) t:AddObject('obj' .. i)
+    play_field:GetLevelScreen():AddTask(t)
+end
+)";
+    for (bool debug : {false, true})
+    {
+        scripts.RunString(std::string("function IsDebugLocalization() return ") + (debug ? "true" : "false") +
+                          " end");
+        CLevelScreen* level = Level(thirteen);
+        EXPECT_EQ(level->GetNTasks(), debug ? 13 : 12);
+        EXPECT_TRUE(level->IsTaskObject("obj12"));
+        EXPECT_EQ(level->IsTaskObject("obj13"), debug);
+        EXPECT_EQ(level->HasTask("task13"), debug);
+        level->Destroy();
+        Frame();
+    }
+}
+
+TEST_F(LevelScreenTest, TaskLookUps)
+{
+    CLevelScreen* level = Level(R"(
+local a = CTask('first') a:AddObject('shared') a:AddObject('a1')
+local b = CTask('second') b:AddObject('shared')
+play_field:GetLevelScreen():AddTask(a)
+play_field:GetLevelScreen():AddTask(b)
+a:AddObject('late')
+)");
+    ASSERT_NE(level->GetTask("shared"), nullptr);
+    EXPECT_EQ(level->GetTask("shared")->GetTextSingular(), "second");
+    EXPECT_EQ(level->GetTask("a1")->GetTextSingular(), "first");
+    EXPECT_FALSE(level->IsTaskObject("late"));
+    EXPECT_EQ(level->GetTask("late"), nullptr);
+    EXPECT_TRUE(level->HasTask("first"));
+    EXPECT_TRUE(level->HasTask(CTask("second")));
+    EXPECT_FALSE(level->HasTask("a1"));
+    EXPECT_TRUE(level->HasTaskObjects());
+
+    // Found names stay task objects; names in flight do not count as left.
+    level->GetTask("a1")->OnObjectFound("a1");
+    level->GetTask("shared")->OnObjectFound("shared");
+    EXPECT_TRUE(level->IsTaskObject("a1"));
+    EXPECT_TRUE(level->HasTaskObjects()); // "first" still holds "shared"
+    level->GetTask("a1")->OnObjectFound("shared");
+    EXPECT_FALSE(level->HasTaskObjects());
+}
+
+TEST_F(LevelScreenTest, TheCheatKeyEndsTheLevelWhenCheatsAreOn)
+{
+    struct Case
+    {
+        const char* ini; // null: absent
+        int expected;
+    };
+    for (const Case& c : {Case{nullptr, 0}, Case{"0", 0}, Case{"1", 2}, Case{"-3", 2}})
+    {
+        world.hge.ini.clear();
+        if (c.ini)
+            world.hge.Ini_SetString("System", "CheatsEnabled", c.ini);
+        CLevelScreen* level = Level();
+        Frame();
+        ClearCalls();
+        Frame({HGEK_F10});
+        Frame();
+        Frame({HGEK_F10});
+        int ends = 0;
+        for (const std::string& call : Calls())
+            ends += call == "OnAllItemsFound";
+        EXPECT_EQ(ends, c.expected) << (c.ini ? c.ini : "absent");
+        level->Destroy();
+        Frame();
+    }
+}
+
+TEST_F(LevelScreenTest, ButtonPressesAndDestructionReachTheLevelObject)
+{
+    CLevelScreen* level = Level();
+    level->ButtonPress("menu");
+    level->Destroy();
+    Frame();
+    Frame();
+    EXPECT_EQ(Calls(), (Strings{"OnButtonPress menu", "OnDestroy"}));
+}
+
+TEST_F(LevelScreenTest, ALevelWithoutItsObjectStillRuns)
+{
+    const std::string path = folder.Write("broken.lua", "x = 1");
+    auto* level = new CLevelScreen("Broken", path);
+    EXPECT_EQ(luabind::type(level->GetAssociatedLuaObject()), LUA_TNIL);
+    Frame({HGEK_LBUTTON});
+    level->ButtonPress("menu");
+    level->Destroy();
+    Frame();
+}
+
+// The flight of found objects to the panel, on the level's timer.
+class FlightTest : public LevelScreenTest
+{
+protected:
+    FlightTest()
+    {
+        level = Level(R"(
+local cups = CTask('cups', 'cups_many', false) cups:AddObject('cup1') cups:AddObject('cup2')
+play_field:GetLevelScreen():AddTask(cups)
+)");
+        panel = level->GetPanel();
+        bar = panel->CreateObject("panel_bottom_ho", Anim("clear"), 500, 700, 0, 0, 1, 1);
+        bar->SetLayer(3.0f);
+        panel->SetMode(1);
+        panel->FillTaskList();
+        field = level->GetPlayField();
+        cup1 = field->CreateObject("cup1", Anim("opaque"), 100, 100, 1, 0, 2, 1);
+        cup2 = field->CreateObject("cup2", Anim("opaque"), 200, 100, 1, 0, 1, 1);
+        Frame();
+        ClearCalls();
+    }
+    unsigned Count() const
+    {
+        const CTask* task = level->GetTask("cup1");
+        return task->GetNumberOfObjects() + task->GetNumberOfObjectsInFlight();
+    }
+
+    CLevelScreen* level = nullptr;
+    CPanel* panel = nullptr;
+    CPlayField* field = nullptr;
+    Corvane::CGameObjectBase* bar = nullptr;
+    CGameObject* cup1 = nullptr;
+    CGameObject* cup2 = nullptr;
+};
+
+TEST_F(FlightTest, AFoundObjectPulsesFliesAndArrivesAfterItsTime)
+{
+    ASSERT_EQ(panel->GetTaskRows().size(), 1u);
+    field->OnObjectFound(cup1);
+    EXPECT_FLOAT_EQ(cup1->GetLayer(), 4.0f);
+    EXPECT_EQ(Count(), 2u);
+    EXPECT_EQ(level->GetTask("cup1")->GetNumberOfObjectsInFlight(), 1u);
+
+    Run(0.3f);
+    EXPECT_NEAR(cup1->GetScaleX(), 3.0f, 0.2f); // the larger scale, pulsed
+    EXPECT_NEAR(cup1->GetScaleY(), 3.0f, 0.2f);
+    Run(0.75f);                               // t = 1.05
+    EXPECT_NEAR(cup1->GetX(), 100.0f, 0.01f); // not moved before 1.1 s
+    Run(0.7f);                                // t = 1.75
+    EXPECT_FALSE(Has("OnObjectReachPanel cup1"));
+    EXPECT_EQ(Count(), 2u);
+    Run(0.2f); // t = 1.95: the action's first tick is the frame after the click
+    EXPECT_TRUE(Has("OnObjectReachPanel cup1"));
+    EXPECT_EQ(Count(), 1u);
+    EXPECT_EQ(cup1->GetParent(), field);
+    EXPECT_TRUE(level->GetObjectsInFlight().empty());
+    const hgeVector row = panel->GetTaskTextPos("cups");
+    EXPECT_NEAR(cup1->GetScrX(), row.x, 0.5f);
+    EXPECT_NEAR(cup1->GetScrY(), row.y, 0.5f);
+    EXPECT_NEAR(cup1->GetScale(), 0.6f, 0.05f);
+    Run(0.4f);
+    EXPECT_FLOAT_EQ(cup1->GetOpacity(), 0.0f);
+    EXPECT_FALSE(Has("OnAllItemsFound"));
+}
+
+TEST_F(FlightTest, TheLastArrivalEndsTheLevel)
+{
+    field->OnObjectFound(cup1);
+    Run(0.5f);
+    field->OnObjectFound(cup2);
+    EXPECT_TRUE(Has("OnLastItemFound cup2"));
+    EXPECT_EQ(Count(), 2u);
+    Run(1.5f); // the first has arrived, the second flies
+    EXPECT_TRUE(Has("OnObjectReachPanel cup1"));
+    EXPECT_FALSE(Has("OnAllItemsFound"));
+    EXPECT_EQ(Count(), 1u);
+    Run(0.5f);
+    EXPECT_EQ(Count(), 0u);
+    const Strings calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "OnObjectReachPanel cup2");
+    EXPECT_EQ(calls.back(), "OnAllItemsFound");
+}
+
+TEST_F(FlightTest, LosingTheFocusFreezesAFlight)
+{
+    field->OnObjectFound(cup1);
+    Run(1.0f);
+    level->OnLostFocus();
+    EXPECT_TRUE(field->IsPaused());
+    EXPECT_TRUE(panel->IsPaused());
+    EXPECT_TRUE(cup1->IsPaused());
+    Run(10.0f, 0.5f);
+    EXPECT_FALSE(Has("OnObjectReachPanel cup1"));
+    level->OnGainFocus();
+    EXPECT_FALSE(cup1->IsPaused());
+    Run(0.8f);
+    EXPECT_FALSE(Has("OnObjectReachPanel cup1"));
+    Run(0.15f);
+    EXPECT_TRUE(Has("OnObjectReachPanel cup1"));
+}
+
+TEST_F(FlightTest, DestroyingTheLevelDestroysTheFlyingObjects)
+{
+    field->OnObjectFound(cup1);
+    level->DestroySelf();
+    EXPECT_TRUE(cup1->IsDestroyed());
+    EXPECT_TRUE(cup2->IsDestroyed());
+    EXPECT_TRUE(level->GetObjectsInFlight().empty());
+    Frame();
+}
+
+} // namespace

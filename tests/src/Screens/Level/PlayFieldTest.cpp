@@ -1,0 +1,213 @@
+#include "Screens/Level/PlayField.h"
+
+#include "LevelWorld.h"
+#include "Screens/Level/Panel.h"
+
+#include <gtest/gtest.h>
+#include <luabind/detail/class_registry.hpp>
+
+namespace
+{
+
+using Strings = std::vector<std::string>;
+
+// Two task objects, "cup" and "key", and a third object that is no task's.
+const char* kTasks = R"(
+local cups = CTask('cup') cups:AddObject('cup')
+local keys = CTask('key') keys:AddObject('key')
+play_field:GetLevelScreen():AddTask(cups)
+play_field:GetLevelScreen():AddTask(keys)
+)";
+
+class PlayFieldTest : public level_testing::LevelWorld
+{
+protected:
+    PlayFieldTest() : LevelWorld("PlayFieldTest")
+    {
+        level = Level(kTasks);
+        field = level->GetPlayField();
+        Frame();
+        cup = field->CreateObject("cup", Anim("opaque"), 0, 0, 1, 0, 1, 1);
+        key = field->CreateObject("key", Anim("opaque"), 20, 0, 1, 0, 1, 1);
+        ClearCalls();
+    }
+    CLevelScreen* level = nullptr;
+    CPlayField* field = nullptr;
+    CGameObject* cup = nullptr;
+    CGameObject* key = nullptr;
+};
+
+TEST_F(PlayFieldTest, ObjectsAreChildrenOfTheFieldAndListedByTheLevel)
+{
+    EXPECT_EQ(cup->GetParent(), field);
+    EXPECT_EQ(cup->GetOwningScreen(), level);
+    EXPECT_EQ(field->GetName(), folder.Path() + "/level.lua");
+    EXPECT_EQ(field->GetObjects(), (std::list<CGameObject*>{cup, key}));
+    EXPECT_FLOAT_EQ(field->GetMaxObjectZ(), 1.0f);
+
+    // A second object under a used name gives the first one back.
+    EXPECT_EQ(field->CreateObject("cup", Anim("clear"), 5, 5, 9, 0, 1, 1), cup);
+    EXPECT_EQ(field->GetObjects().size(), 2u);
+
+    field->DeleteObject("cup");
+    field->DeleteObject("key");
+    EXPECT_FALSE(field->HasObject("cup"));
+    EXPECT_FLOAT_EQ(field->GetMaxObjectZ(), -1.0f);
+}
+
+TEST_F(PlayFieldTest, ClicksReachTheLevelObject)
+{
+    struct Case
+    {
+        const char* what;
+        float x;
+        std::string tool;
+        bool paused;
+        std::set<int> pressed, released;
+        Strings calls;
+    };
+    const std::vector<Case> cases = {
+        {"press on an object", 1, "", false, {HGEK_LBUTTON}, {}, {"OnObjectMouseDown cup"}},
+        {"release on an object", 1, "", false, {}, {HGEK_LBUTTON}, {"OnObjectMouseUp cup"}},
+        {"press and release",
+         1,
+         "",
+         false,
+         {HGEK_LBUTTON},
+         {HGEK_LBUTTON},
+         {"OnObjectMouseDown cup", "OnObjectMouseUp cup"}},
+        {"press on empty space", 50, "", false, {HGEK_LBUTTON}, {}, {"OnToolApply "}},
+        {"release on empty space", 50, "", false, {}, {HGEK_LBUTTON}, {}},
+        {"tool on an object", 1, "hammer", false, {HGEK_LBUTTON}, {}, {"OnToolApply hammer cup"}},
+        {"tool on empty space", 50, "hammer", false, {HGEK_LBUTTON}, {}, {"OnToolApply "}},
+        {"paused, press on an object", 1, "", true, {HGEK_LBUTTON}, {}, {}},
+        {"paused, press on empty space", 50, "", true, {HGEK_LBUTTON}, {}, {"OnToolApply "}},
+        {"paused, tool on an object", 1, "hammer", true, {HGEK_LBUTTON}, {}, {"OnToolApply hammer cup"}},
+        {"right press on an object", 1, "", false, {HGEK_RBUTTON}, {}, {"OnObjectRButtonMouseDown cup"}},
+        {"right press on empty space", 50, "", false, {HGEK_RBUTTON}, {}, {"OnObjectRButtonMouseDown nil"}},
+    };
+    for (const Case& c : cases)
+    {
+        Mouse(c.x, 1);
+        Frame();
+        field->SetTool(c.tool);
+        ClearCalls();
+        if (c.paused)
+        {
+            // A paused field is not ticked; its button handler still runs when called.
+            field->Stop();
+            field->OnLeftMouseButton(true);
+            field->Go();
+        }
+        else
+            Frame(c.pressed, c.released);
+        EXPECT_EQ(Calls(), c.calls) << c.what;
+    }
+}
+
+TEST_F(PlayFieldTest, EnterAndLeaveFollowTheObjectUnderTheMouse)
+{
+    Mouse(1, 1);
+    Frame();
+    Mouse(21, 1);
+    Frame();
+    Mouse(50, 1);
+    Frame();
+    Frame();
+    EXPECT_EQ(Calls(), (Strings{"OnObjectMouseEnter cup", "OnObjectMouseLeave cup", "OnObjectMouseEnter key",
+                                "OnObjectMouseLeave key"}));
+}
+
+TEST_F(PlayFieldTest, IgnoredNamesAreNotUnderTheMouse)
+{
+    field->IgnoreOnTestPoint("cup");
+    EXPECT_TRUE(field->IsIgnoredOnTestPoint("cup"));
+    EXPECT_EQ(field->FindObjectByPos(hgeVector(1, 1)), nullptr);
+    field->DoNotIgnoreOnTestPoint("cup");
+    EXPECT_EQ(field->FindObjectByPos(hgeVector(1, 1)), cup);
+
+    CTask task("cups");
+    task.AddObject("cup");
+    task.AddObject("key");
+    task.OnObjectFound("key"); // found: left alone
+    field->IgnoreTaskObjectsOnTestPoint(task);
+    EXPECT_TRUE(field->IsIgnoredOnTestPoint("cup"));
+    EXPECT_FALSE(field->IsIgnoredOnTestPoint("key"));
+    field->DoNotIgnoreTaskObjectsOnTestPoint(task);
+    EXPECT_FALSE(field->IsIgnoredOnTestPoint("cup"));
+}
+
+TEST_F(PlayFieldTest, ThePanelShieldsTheField)
+{
+    Mouse(1, 1);
+    Frame();
+    ClearCalls();
+    level->GetPanel()->CreateObject("bar", Anim("opaque"), 0, 0, 0, 0, 1, 1);
+    Mouse(2, 2);
+    Frame(); // the panel sees its object after the field's update
+    Frame();
+    EXPECT_EQ(field->GetObjectUnderMouse(), nullptr);
+    EXPECT_EQ(Calls(), (Strings{"OnObjectMouseLeave cup"}));
+    level->GetPanel()->Stop(); // an inactive panel shields nothing
+    Frame();
+    EXPECT_EQ(field->GetObjectUnderMouse(), cup);
+}
+
+TEST_F(PlayFieldTest, AFoundObjectUnderTheMouseIsLeftTwiceAndLeavesTheField)
+{
+    Mouse(1, 1);
+    Frame();
+    ClearCalls();
+    field->OnObjectFound(cup);
+    field->OnObjectFound(key);
+    EXPECT_EQ(Calls(), (Strings{"OnObjectMouseLeave cup", "OnObjectFound cup", "OnObjectMouseLeave cup",
+                                "OnObjectMouseLeave key", "OnObjectFound key", "OnLastItemFound key"}));
+    EXPECT_TRUE(field->GetObjects().empty());
+    EXPECT_EQ(cup->GetParent(), nullptr);
+    EXPECT_EQ(level->GetObjectsInFlight(), (std::set<CGameObject*>{cup, key}));
+    EXPECT_TRUE(level->GetObjects().empty());
+}
+
+TEST_F(PlayFieldTest, HintsPickVisibleTaskObjectsAndNeverTheSameTwiceWhenThereIsAChoice)
+{
+    field->CreateObject("plain", Anim("opaque"), 40, 0, 1, 0, 1, 1); // no task's
+    scripts.RunString("Hints = {} function PlayHintComposition(x, y, z) Hints[#Hints + 1] = x end");
+    std::vector<float> xs;
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(field->Hint());
+    luabind::object hints = luabind::globals(scripts.GetLuaState())["Hints"];
+    for (luabind::iterator i(hints), end; i != end; ++i)
+        xs.push_back(luabind::object_cast<float>(*i));
+    ASSERT_EQ(xs.size(), 6u);
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_NE(xs[i], xs[i - 1]);
+    for (float x : xs)
+        EXPECT_TRUE(x == 0.0f || x == 20.0f);
+
+    // With one candidate the same one comes again; with none there is no hint.
+    key->SetVisible(false);
+    EXPECT_TRUE(field->Hint());
+    EXPECT_TRUE(field->Hint());
+    cup->SetOpacity(0);
+    EXPECT_FALSE(field->Hint());
+
+    // Extra names from the script stand in when no candidate is left. The
+    // list of texts is the game's script class; a stand-in when it is missing.
+    lua_State* L = scripts.GetLuaState();
+    if (!luabind::detail::class_registry::get_registry(L)->find_class(
+            luabind::type_id(typeid(std::vector<std::string>))))
+    {
+        using Names = std::vector<std::string>;
+        luabind::module(
+            L)[luabind::class_<Names>("LevelTestNameList")
+                   .def(
+                       "push_back", +[](Names& names, const std::string& n) { names.push_back(n); })];
+    }
+    scripts.RunString("function GetAdditionalHintObjects(list) list:push_back('plain') end");
+    scripts.RunString("Hints = {}");
+    EXPECT_TRUE(field->Hint());
+    EXPECT_EQ(luabind::object_cast<float>(luabind::globals(scripts.GetLuaState())["Hints"][1]), 40.0f);
+    scripts.RunString("Hints = nil PlayHintComposition = nil");
+}
+
+} // namespace
