@@ -6,49 +6,13 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundFileWriter.h"
 
+#include "support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <stdlib.h>
 #include <string>
-
-// The replaced operators pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -119,11 +83,12 @@ void BM_UpdateFiftyTracks(benchmark::State& state)
         manager.GetAmbientTrack(n)->Play();
     }
     manager.Update(0.016f);
-    const long before = allocations.load();
+    const long before = bench_support::AllocationCount();
     for (auto _ : state)
         manager.Update(0.016f);
-    state.counters["allocations/frame"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocations/frame"] =
+        benchmark::Counter(static_cast<double>(bench_support::AllocationCount() - before) /
+                           static_cast<double>(state.iterations()));
     state.counters["tracks"] = 50;
 }
 BENCHMARK(BM_UpdateFiftyTracks)->Unit(benchmark::kMicrosecond);

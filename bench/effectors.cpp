@@ -7,57 +7,11 @@
 #include "Corvane/Graphics/CompositionElement.h"
 #include "Corvane/Graphics/CompositionSequence.h"
 
+#include "support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// The replaced operators pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -92,10 +46,11 @@ void BM_AnimationEffectors(benchmark::State& state)
     }
     manager.Update(0.0f);
     manager.Update(0.016f);
-    const long before = allocations.load();
+    const long before = bench_support::AllocationCount();
     for (auto _ : state)
         manager.Update(0.016f);
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/frame"] =
+        double(bench_support::AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_AnimationEffectors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -118,10 +73,11 @@ void BM_CompositionUpdate(benchmark::State& state)
     sequence->Play();
     manager.Update(0.0f);
     manager.Update(0.016f);
-    const long before = allocations.load();
+    const long before = bench_support::AllocationCount();
     for (auto _ : state)
         manager.Update(0.016f);
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/frame"] =
+        double(bench_support::AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_CompositionUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

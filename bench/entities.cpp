@@ -4,57 +4,11 @@
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 
+#include "support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// The replaced operators pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -97,7 +51,7 @@ void BM_UpdateAndSort(benchmark::State& state)
         manager.Render();
     }
     size_t next = 0;
-    const long before = allocations.load();
+    const long before = bench_support::AllocationCount();
     for (auto _ : state)
     {
         // One depth change per frame forces a full sort of the render list.
@@ -107,7 +61,7 @@ void BM_UpdateAndSort(benchmark::State& state)
         manager.Update(0.016f);
         manager.Render();
     }
-    const long made = allocations.load() - before;
+    const long made = bench_support::AllocationCount() - before;
     state.counters["allocs/frame"] = double(made) / double(state.iterations());
     state.counters["entities"] = double(state.range(0));
 }

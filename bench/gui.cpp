@@ -5,47 +5,9 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/GUI/GUIControl.h"
 
+#include "support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replaced operators pair malloc with free; the compiler cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace
-{
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -73,10 +35,11 @@ void BM_HoverArbitration(benchmark::State& state)
     engine.mouseY = 100;
     for (int i = 0; i < 3; ++i)
         manager.Update(0.016f);
-    const long before = allocations.load();
+    const long before = bench_support::AllocationCount();
     for (auto _ : state)
         manager.Update(0.016f);
-    state.counters["allocs/frame"] = double(allocations.load() - before) / double(state.iterations());
+    state.counters["allocs/frame"] =
+        double(bench_support::AllocationCount() - before) / double(state.iterations());
 }
 
 } // namespace

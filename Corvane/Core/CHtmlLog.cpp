@@ -1,5 +1,7 @@
 #include "Corvane/Core/CHtmlLog.h"
 
+#include "Corvane/Core/HtmlEscape.h"
+
 #include "Corvane/Core/SystemInformation.h"
 #include "platform/os/Path.h"
 
@@ -160,20 +162,7 @@ CHtmlLog::SMachine CHtmlLog::DescribeMachine()
 
 std::string CHtmlLog::Escape(const std::string& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
+    return EscapeHtml(text);
 }
 
 void CHtmlLog::SetPath(const std::string& path)

@@ -12,6 +12,7 @@
 #include "hgeSprite.h"
 #include "platform/os/ExecutablePath.h"
 #include "platform/os/Path.h"
+#include "platform/os/Utf8.h"
 
 #include <climits>
 #include <cmath>
@@ -26,56 +27,6 @@ namespace
 Corvane::CHtmlLog& HtmlLog()
 {
     return Corvane::CHtmlLog::GetInstance();
-}
-
-void AppendUtf8(std::string& out, uint32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80)
-    {
-        out += char(c);
-    }
-    else if (c < 0x800)
-    {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// Wide text (UTF-32, or UTF-16 with surrogate pairs) as UTF-8.
-std::string WideToUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        uint32_t c = uint32_t(text[i]);
-        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
-        {
-            const uint32_t low = uint32_t(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF)
-            {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
 }
 
 // Truncation toward zero; false for a value no 32-bit integer holds.
@@ -227,8 +178,8 @@ bool CEngine::Init(bool& noAudioDevice)
 
     // 6. Production line. Texts from outside (folder names, titles) are shown
     // as plain text in the HTML rows.
-    const std::string titleText = WideToUtf8(title);
-    const std::string versionText = WideToUtf8(version);
+    const std::string titleText = platform::os::WideToUtf8(title);
+    const std::string versionText = platform::os::WideToUtf8(version);
     HtmlLog().Info("Production name: " + Corvane::CHtmlLog::Escape(titleText) + " " +
                    "( version: " + Corvane::CHtmlLog::Escape(versionText) + " )");
     hge->System_Log("Production name: %s ( version: %s )", titleText.c_str(), versionText.c_str());

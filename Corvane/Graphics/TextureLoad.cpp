@@ -1,6 +1,7 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
 #include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlEscape.h"
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/ScopedHge.h"
 #include "platform/os/Path.h"
@@ -21,31 +22,6 @@ bool Exists(const std::string& path)
     return IsFileExists(path);
 }
 
-// Names go into an HTML row; keep markup in them from changing the page.
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void LogError(const std::string& text)
 {
     CHtmlLog::GetInstance().Error(text);
@@ -59,9 +35,9 @@ void LogInfo(const std::string& text)
 void ReportMissing(const std::string& fileName, const std::string& ending, const std::string& stem,
                    const std::string& folder)
 {
-    LogError("TextureLoad: Specified wrong texture file name \"" + Escaped(fileName) + "\" \n" +
-             "fileExists: false\n" + "fileExt:\t \"" + Escaped(ending) + "\"\n" + "fileName:\t \"" +
-             Escaped(stem) + "\"\n" + "filePath:\t \"" + Escaped(folder) + "\"\n");
+    LogError("TextureLoad: Specified wrong texture file name \"" + EscapeHtml(fileName) + "\" \n" +
+             "fileExists: false\n" + "fileExt:\t \"" + EscapeHtml(ending) + "\"\n" + "fileName:\t \"" +
+             EscapeHtml(stem) + "\"\n" + "filePath:\t \"" + EscapeHtml(folder) + "\"\n");
 
     const std::string resolved = platform::os::ResolvePath(folder.empty() ? "." : folder);
     DIR* dir = ::opendir(resolved.c_str());
@@ -75,7 +51,7 @@ void ReportMissing(const std::string& fileName, const std::string& ending, const
     LogInfo(".");
     LogInfo("..");
     for (const std::string& entry : platform::os::ListDirectory(resolved))
-        LogInfo(Escaped(entry));
+        LogInfo(EscapeHtml(entry));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "hge.h"
 #include "os/Path.h"
+#include "os/Utf8.h"
 
 namespace
 {
@@ -20,30 +21,6 @@ void Log(const std::string& line)
 std::string Where(const std::string& filename, int line)
 {
     return "String table " + filename + ", line " + std::to_string(line) + ": ";
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80)
-        out += char(cp);
-    else if (cp < 0x800)
-    {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // Files with a byte-order mark become UTF-8 without it; others are taken as they are.
@@ -75,7 +52,7 @@ std::string ToUtf8(const std::string& raw)
         }
         else if (cp >= 0xD800 && cp < 0xE000)
             cp = 0xFFFD;
-        AppendUtf8(out, cp);
+        platform::os::AppendUtf8(out, cp);
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "hge/SdlEventSource.h"
 #include "os/OpenUrl.h"
 #include "os/Path.h"
+#include "os/Utf8.h"
 
 #include <SDL.h>
 
@@ -57,38 +58,6 @@ void RemoveSignalHandlers()
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
     g_handlersInstalled = false;
-}
-
-std::string ToUtf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t wc : text)
-    {
-        unsigned c = unsigned(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80)
-            out += char(c);
-        else if (c < 0x800)
-        {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 SDL_Window* Window(void* w)
@@ -175,7 +144,7 @@ void HgePlatform::LogSystemInfo()
     char date[64] = {};
     std::strftime(date, sizeof date, "%d.%m.%Y %H:%M:%S", std::localtime(&now));
     System_Log("Date: %s\n", date);
-    System_Log("Application: %s", ToUtf8(title_).c_str());
+    System_Log("Application: %s", platform::os::WideToUtf8(title_).c_str());
     struct utsname os;
     if (::uname(&os) == 0)
         System_Log("OS: %s %s %s", os.sysname, os.release, os.machine);
@@ -224,7 +193,7 @@ bool HgePlatform::System_Initiate()
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!windowed_)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const std::string title = ToUtf8(title_);
+    const std::string title = platform::os::WideToUtf8(title_);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
                                screenHeight_, flags);
     if (!window_)
@@ -798,7 +767,7 @@ void HgePlatform::System_SetState(hgeWideStringState state, const wchar_t* value
         return;
     title_ = value ? value : L"";
     if (window_)
-        SDL_SetWindowTitle(Window(window_), ToUtf8(title_).c_str());
+        SDL_SetWindowTitle(Window(window_), platform::os::WideToUtf8(title_).c_str());
 }
 
 bool HgePlatform::System_GetState(hgeBoolState state)

@@ -1,5 +1,6 @@
 #include "Base/GameScriptRows.h"
 
+#include "Base/CreditsText.h"
 #include "Base/GameScriptInterface.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
 #include "Screens/Level/LevelScriptRows.h"
@@ -11,6 +12,7 @@ void AddGameScriptRows()
         return;
     added = true;
     Corvane::CScriptRegistrationTable::AddRows({
+        {9, "CreditsText, CreateCreditsText", RegisterCreditsTextScript},
         {38, "the game's script interface: CGameManager, value types, global functions",
          RegisterGameScriptInterface},
     });

@@ -1,6 +1,7 @@
 #include "Base/GameApp.h"
 
 #include "Base/GameManager/GameManager.h"
+#include "Corvane/Audio/CAudioManager.h"
 #include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
@@ -103,6 +104,14 @@ TEST_F(GameAppTest, InitStartsTheScriptsWithTheDefaultCursor)
     EXPECT_EQ(a.GetCursorMode(), Corvane::CURSOR_SPRITE);
     EXPECT_TRUE(fake.bools[HGE_DONTSUSPEND]);
     EXPECT_EQ(CGameManager::Instance().GetProfilesFile(), folder.Path() + "/data\\users.xml");
+
+    // The scripts reach the application and the engine.
+    Scripts().RunString("GetEngine():SetCursor('Hand') cursorName = GetEngine():GetCursor() "
+                        "mode = APP:GetCursorMode() same = GetGameApp() == APP");
+    luabind::object globals = luabind::globals(Scripts().GetLuaState());
+    EXPECT_EQ(a.GetCursor(), "Hand");
+    EXPECT_EQ(luabind::object_cast<std::string>(globals["cursorName"]), "Hand");
+    EXPECT_EQ(luabind::object_cast<int>(globals["mode"]), 1);
 }
 
 TEST_F(GameAppTest, DelayedCursor)
@@ -162,4 +171,35 @@ TEST_F(GameAppTest, ExitSavesTheProfilesAndQuits)
     EXPECT_FALSE(a.Exit()); // a second close saves again and changes nothing else
     EXPECT_TRUE(a.quit);
     EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}
+
+// The player's options reach the running program as well as the profile.
+TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
+{
+    QuietGameApp& a = Start();
+    CGameManager& gm = CGameManager::Instance();
+    ASSERT_NE(a.GetAudioManager(), nullptr);
+    gm.SetSoundVolume(0.75f); // no profile: applied only
+    EXPECT_FLOAT_EQ(a.GetAudioManager()->GetSoundVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(gm.GetSoundVolume(), 0.5f);
+
+    ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    gm.SetCurrentPlayer("Alpha", true);
+    gm.SetMusicVolume(1.5f);
+    EXPECT_FLOAT_EQ(a.GetAudioManager()->GetMusicVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(gm.GetMusicVolume(), 1.5f);
+
+    gm.SetShowCustomCursor(false);
+    EXPECT_EQ(a.GetCursorMode(), Corvane::CURSOR_WINDOWS);
+    gm.SetCurrentPlayer("", true);
+    a.SetCursorMode(Corvane::CURSOR_SPRITE);
+    gm.SetCurrentPlayer("Alpha", true); // selecting applies what the profile stores
+    EXPECT_EQ(a.GetCursorMode(), Corvane::CURSOR_WINDOWS);
+
+    gm.SetFullScreen(false);
+    EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "1");
+    EXPECT_FALSE(gm.GetFullScreen());
+    gm.SetFullScreen(true);
+    EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
 }
