@@ -1,5 +1,7 @@
 #include "Screens/Level/LevelScreen.h"
 
+#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/Resources/CLocalization.h"
 #include "LevelWorld.h"
 #include "Screens/Level/Panel.h"
 #include "Screens/Level/PlayField.h"
@@ -276,6 +278,31 @@ TEST_F(ScriptMadeLevelTest, TheEntityManagerKeepsALevelAScriptMade)
     Frame();
     scripts.RunString("MadeName = nil");
     // The manager deletes both when it goes, once.
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FlightTest, TheRowCountsDownAsObjectsArriveAndIsMarkedWhenDone)
+{
+    Corvane::CLocalization::GetInstance().SetString("cups", "Cup");
+    Corvane::CLocalization::GetInstance().SetString("cups_many", "Cups");
+    panel->FillTaskList(); // again, with the texts
+    Corvane::CTextEntity* row = panel->GetTaskRows().at("cups");
+    EXPECT_EQ(row->GetText(), "2 Cups");
+    field->OnObjectFound(cup1);
+    Run(0.5f);
+    field->OnObjectFound(cup2);
+    EXPECT_EQ(row->GetText(), "2 Cups");
+    Run(1.45f); // the first has arrived
+    EXPECT_EQ(row->GetText(), "Cup");
+    EXPECT_TRUE(row->GetChildren().empty());
+    Run(0.5f);
+    ASSERT_EQ(Calls().back(), "OnAllItemsFound");
+    EXPECT_EQ(row->GetChildren().size(), 1u); // the done marker
+    EXPECT_EQ(row->GetColor() >> 24, 0x80u);
 }
 
 } // namespace

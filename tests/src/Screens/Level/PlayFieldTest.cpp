@@ -1,7 +1,10 @@
 #include "Screens/Level/PlayField.h"
 
+#include "Corvane/Core/Console.h"
 #include "LevelWorld.h"
 #include "Screens/Level/Panel.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,21 @@ TEST_F(PlayFieldTest, EnterAndLeaveFollowTheObjectUnderTheMouse)
     Frame();
     EXPECT_EQ(Calls(), (Strings{"OnObjectMouseEnter cup", "OnObjectMouseLeave cup", "OnObjectMouseEnter key",
                                 "OnObjectMouseLeave key"}));
+}
+
+TEST_F(PlayFieldTest, TrackingPrintsEachEnteredObjectOnTheConsole)
+{
+    SetTrackObjectUnderMouse(true);
+    Mouse(1, 1);
+    Frame();
+    Frame();
+    SetTrackObjectUnderMouse(false);
+    Mouse(21, 1);
+    Frame();
+    ASSERT_NE(Corvane::CConsole::Existing(), nullptr);
+    const std::list<std::string>& lines = Corvane::CConsole::Existing()->GetOutput();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Obj under mouse: cup z = 1"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Obj under mouse: key z = 1"), 0);
 }
 
 TEST_F(PlayFieldTest, IgnoredNamesAreNotUnderTheMouse)
