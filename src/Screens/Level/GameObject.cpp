@@ -12,7 +12,33 @@ CGameObject::CGameObject(const std::string& name, Corvane::CAnimation* animation
 {
 }
 
-CGameObject::~CGameObject() = default;
+CGameObject::~CGameObject()
+{
+    // A listener may remove itself or another while it runs.
+    while (!destroyListeners.empty())
+    {
+        DestroyListener listener = std::move(destroyListeners.back().second);
+        destroyListeners.pop_back();
+        if (listener)
+            listener(this);
+    }
+}
+
+void CGameObject::SetDestroyListener(const void* owner, DestroyListener listener)
+{
+    RemoveDestroyListener(owner);
+    destroyListeners.emplace_back(owner, std::move(listener));
+}
+
+void CGameObject::RemoveDestroyListener(const void* owner)
+{
+    for (auto i = destroyListeners.begin(); i != destroyListeners.end(); ++i)
+        if (i->first == owner)
+        {
+            destroyListeners.erase(i);
+            return;
+        }
+}
 
 void CGameObject::Update(float dt)
 {

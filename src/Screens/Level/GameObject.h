@@ -5,6 +5,10 @@
 
 #include "Corvane/Screens/GameObjectBase.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class CGameObject : public Corvane::CGameObjectBase
 {
 public:
@@ -15,6 +19,16 @@ public:
 
     void Update(float dt) override;
     void Render() override;
+
+    // Owners that keep a pointer to the object (the play field, the level
+    // screen during a flight) hear when it is deleted, so that an object a
+    // script destroys on its own leaves their lists. One listener per owner.
+    using DestroyListener = std::function<void(CGameObject*)>;
+    void SetDestroyListener(const void* owner, DestroyListener listener);
+    void RemoveDestroyListener(const void* owner);
+
+private:
+    std::vector<std::pair<const void*, DestroyListener>> destroyListeners;
 };
 
 // Registers "CGameObject"; needs "CGameObjectBase" registered first.

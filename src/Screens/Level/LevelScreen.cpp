@@ -69,6 +69,8 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
 
 CLevelScreen::~CLevelScreen()
 {
+    for (CGameObject* object : objectsInFlight)
+        object->RemoveDestroyListener(this);
     CallLevel("OnDestroy");
     levelObject = luabind::object();
 }
@@ -152,6 +154,7 @@ void CLevelScreen::DestroySelf()
             object->ResetParticleSystem();
     for (CGameObject* object : objectsInFlight)
     {
+        object->RemoveDestroyListener(this);
         object->ResetParticleSystem();
         object->Destroy();
     }
@@ -274,6 +277,7 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
         },
         ARRIVAL, LEVEL_ACTION_LABEL, false, 0.0f, -1.0f, false);
     objectsInFlight.insert(object);
+    object->SetDestroyListener(this, [this](CGameObject* gone) { objectsInFlight.erase(gone); });
     if (!HasTaskObjects())
         CallLevel("OnLastItemFound", name);
 }
@@ -298,6 +302,7 @@ void CLevelScreen::OnObjectReachPanel(CGameObject* object)
     fade->Play();
 
     objectsInFlight.erase(object);
+    object->RemoveDestroyListener(this);
     if (playField)
         object->AttachTo(playField);
     CallLevel("OnObjectReachPanel", object);

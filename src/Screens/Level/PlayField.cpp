@@ -57,6 +57,22 @@ CPlayField::CPlayField(CLevelScreen* levelScreen) : levelScreen(levelScreen)
 CPlayField::~CPlayField()
 {
     SLevelServices::Get().SavePlayers();
+    for (CGameObject* object : objects)
+        object->RemoveDestroyListener(this);
+}
+
+void CPlayField::Forget(CGameObject* object)
+{
+    auto found = objectsByName.find(object->GetName());
+    if (found != objectsByName.end() && *found->second == object)
+    {
+        objects.erase(found->second);
+        objectsByName.erase(found);
+    }
+    if (objectUnderMouse == object)
+        objectUnderMouse = nullptr;
+    if (lastHintObject == object)
+        lastHintObject = nullptr;
 }
 
 template <class... A>
@@ -197,6 +213,7 @@ CGameObject* CPlayField::CreateObject(const std::string& name, Corvane::CAnimati
         levelScreen->RegisterGameObject(object);
     object->AttachTo(this);
     objectsByName[name] = objects.insert(objects.end(), object);
+    object->SetDestroyListener(this, [this](CGameObject* gone) { Forget(gone); });
     return object;
 }
 
@@ -223,6 +240,7 @@ void CPlayField::RemoveObject(const std::string& name)
     if (levelScreen)
         levelScreen->UnregisterGameObject(object);
     object->Detach();
+    object->RemoveDestroyListener(this);
     objects.erase(found->second);
     objectsByName.erase(found);
     if (object == lastHintObject)

@@ -76,6 +76,8 @@ private:
     template <class... A>
     void CallLevel(const char* method, A&&... args);
     CGameObject* ToolObject(const std::string& name);
+    // An object deleted while still listed leaves the lists, silently.
+    void Forget(CGameObject* object);
 
     std::list<CGameObject*> objects; // creation order; not owned
     std::map<std::string, std::list<CGameObject*>::iterator> objectsByName;

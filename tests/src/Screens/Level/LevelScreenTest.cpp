@@ -246,6 +246,16 @@ TEST_F(FlightTest, LosingTheFocusFreezesAFlight)
     EXPECT_TRUE(Has("OnObjectReachPanel cup1"));
 }
 
+TEST_F(FlightTest, AFlyingObjectDestroyedOnTheWayNeverArrives)
+{
+    field->OnObjectFound(cup1);
+    Run(0.5f);
+    cup1->Destroy();
+    Run(2.0f);
+    EXPECT_TRUE(level->GetObjectsInFlight().empty());
+    EXPECT_FALSE(Has("OnObjectReachPanel cup1"));
+}
+
 TEST_F(FlightTest, DestroyingTheLevelDestroysTheFlyingObjects)
 {
     field->OnObjectFound(cup1);

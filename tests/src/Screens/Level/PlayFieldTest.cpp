@@ -120,6 +120,20 @@ TEST_F(PlayFieldTest, EnterAndLeaveFollowTheObjectUnderTheMouse)
                                 "OnObjectMouseLeave key"}));
 }
 
+TEST_F(PlayFieldTest, AnObjectDestroyedByItselfLeavesTheField)
+{
+    Mouse(1, 1);
+    Frame();
+    ASSERT_EQ(field->GetObjectUnderMouse(), cup);
+    level->UnregisterGameObject(cup); // as a script would, before destroying it
+    cup->Destroy();
+    Frame(); // deleted here
+    Frame();
+    EXPECT_FALSE(field->HasObject("cup"));
+    EXPECT_EQ(field->GetObjects(), (std::list<CGameObject*>{key}));
+    EXPECT_EQ(field->GetObjectUnderMouse(), nullptr);
+}
+
 TEST_F(PlayFieldTest, TrackingPrintsEachEnteredObjectOnTheConsole)
 {
     SetTrackObjectUnderMouse(true);
