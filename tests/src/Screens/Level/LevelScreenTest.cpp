@@ -316,3 +316,41 @@ TEST_F(FlightTest, TheRowCountsDownAsObjectsArriveAndIsMarkedWhenDone)
 }
 
 } // namespace
+
+namespace
+{
+
+class LevelScreenStateTest : public level_testing::LevelWorld
+{
+protected:
+    LevelScreenStateTest() : LevelWorld("LevelScreenStateTest") {}
+};
+
+TEST_F(LevelScreenStateTest, LoadLevelMakesTheLevelCurrentThenTellsItsObject)
+{
+    Corvane::CScreenEx* current = nullptr;
+    SLevelServices::Get().setCurrentScreen = [&](Corvane::CScreenEx* screen)
+    {
+        current = screen;
+        EXPECT_TRUE(Calls().empty());
+    };
+    const std::string path = folder.Write("level.lua", level_testing::kRecordingLevel);
+    CLevelScreen* level = load_level("TestLevel", path);
+    EXPECT_EQ(current, level);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"OnLoaded"}));
+}
+
+TEST_F(LevelScreenStateTest, RemoveTasksActiveStatesDropsTheLevelsOwnValues)
+{
+    state.AddState("TaskIsActive", "TestLevel(task1)", "Attic");
+    state.GetState("TaskIsActive", "Attic").AddValue("Other(task1)");
+    state.GetState("TaskIsActive", "Attic").AddValue("TestLevel(task2)");
+    CLevelScreen* level = Level("local t = CTask('task1') play_field:GetLevelScreen():AddTask(t) "
+                                "local u = CTask('task2') play_field:GetLevelScreen():AddTask(u)");
+    level->RemoveTasksActiveStates("Attic");
+    ASSERT_TRUE(state.HasState("TaskIsActive", "Attic"));
+    EXPECT_EQ(state.GetState("TaskIsActive", "Attic").Values(), (std::vector<std::string>{"Other(task1)"}));
+    level->RemoveTasksActiveStates("Nowhere"); // logged, nothing else
+}
+
+} // namespace
