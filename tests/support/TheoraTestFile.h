@@ -42,18 +42,18 @@ inline std::string PageBytes(const ogg_page& page)
 
 // The stream's pages in order: the first header alone on the first page.
 // `headerPages`: how many of them carry the headers.
-inline OggPages EncodeTheora(const STheoraStream& spec, size_t* headerPages = nullptr)
+inline OggPages EncodeTheora(const STheoraStream& movie, size_t* headerPages = nullptr)
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = ogg_uint32_t(spec.frameWidth);
-    info.frame_height = ogg_uint32_t(spec.frameHeight);
-    info.pic_x = ogg_uint32_t(spec.picX);
-    info.pic_y = ogg_uint32_t(spec.picY);
-    info.pic_width = ogg_uint32_t(spec.picWidth);
-    info.pic_height = ogg_uint32_t(spec.picHeight);
-    info.fps_numerator = ogg_uint32_t(spec.fpsNumerator);
-    info.fps_denominator = ogg_uint32_t(spec.fpsDenominator);
+    info.frame_width = ogg_uint32_t(movie.frameWidth);
+    info.frame_height = ogg_uint32_t(movie.frameHeight);
+    info.pic_x = ogg_uint32_t(movie.picX);
+    info.pic_y = ogg_uint32_t(movie.picY);
+    info.pic_width = ogg_uint32_t(movie.picWidth);
+    info.pic_height = ogg_uint32_t(movie.picHeight);
+    info.fps_numerator = ogg_uint32_t(movie.fpsNumerator);
+    info.fps_denominator = ogg_uint32_t(movie.fpsDenominator);
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
@@ -70,7 +70,7 @@ inline OggPages EncodeTheora(const STheoraStream& spec, size_t* headerPages = nu
     th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &keyframeEvery, sizeof keyframeEvery);
 
     ogg_stream_state stream;
-    ogg_stream_init(&stream, spec.serial);
+    ogg_stream_init(&stream, movie.serial);
     ogg_page page;
     ogg_packet packet;
     auto flush = [&]
@@ -93,33 +93,33 @@ inline OggPages EncodeTheora(const STheoraStream& spec, size_t* headerPages = nu
     if (headerPages)
         *headerPages = pages.size();
 
-    const int cw = spec.frameWidth / 2, ch = spec.frameHeight / 2;
-    std::vector<unsigned char> luma(size_t(spec.frameWidth * spec.frameHeight));
+    const int cw = movie.frameWidth / 2, ch = movie.frameHeight / 2;
+    std::vector<unsigned char> luma(size_t(movie.frameWidth * movie.frameHeight));
     std::vector<unsigned char> cb(size_t(cw * ch)), cr(size_t(cw * ch));
-    auto inside = [&spec](int x, int y)
+    auto inside = [&movie](int x, int y)
     {
-        return x >= spec.picX && x < spec.picX + spec.picWidth && y >= spec.picY &&
-               y < spec.picY + spec.picHeight;
+        return x >= movie.picX && x < movie.picX + movie.picWidth && y >= movie.picY &&
+               y < movie.picY + movie.picHeight;
     };
-    for (size_t i = 0; i < spec.frames.size(); ++i)
+    for (size_t i = 0; i < movie.frames.size(); ++i)
     {
-        const STheoraColor& c = spec.frames[i];
-        for (int y = 0; y < spec.frameHeight; ++y)
-            for (int x = 0; x < spec.frameWidth; ++x)
-                luma[size_t(y * spec.frameWidth + x)] = inside(x, y) ? c.y : spec.outside.y;
+        const STheoraColor& c = movie.frames[i];
+        for (int y = 0; y < movie.frameHeight; ++y)
+            for (int x = 0; x < movie.frameWidth; ++x)
+                luma[size_t(y * movie.frameWidth + x)] = inside(x, y) ? c.y : movie.outside.y;
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x)
             {
                 const bool in = inside(2 * x, 2 * y);
-                cb[size_t(y * cw + x)] = in ? c.cb : spec.outside.cb;
-                cr[size_t(y * cw + x)] = in ? c.cr : spec.outside.cr;
+                cb[size_t(y * cw + x)] = in ? c.cb : movie.outside.cb;
+                cr[size_t(y * cw + x)] = in ? c.cr : movie.outside.cr;
             }
         th_ycbcr_buffer planes;
-        planes[0] = {spec.frameWidth, spec.frameHeight, spec.frameWidth, luma.data()};
+        planes[0] = {movie.frameWidth, movie.frameHeight, movie.frameWidth, luma.data()};
         planes[1] = {cw, ch, cw, cb.data()};
         planes[2] = {cw, ch, cw, cr.data()};
         th_encode_ycbcr_in(encoder, planes);
-        const int last = i + 1 == spec.frames.size() ? 1 : 0;
+        const int last = i + 1 == movie.frames.size() ? 1 : 0;
         while (th_encode_packetout(encoder, last, &packet) > 0)
             ogg_stream_packetin(&stream, &packet);
         flush();
