@@ -226,10 +226,12 @@ void CPanel::SetCards(unsigned int n)
     Corvane::CGameState* state = SLevelServices::Get().CurrentGameState();
     if (!state)
         return;
+    // A missing state is made with the count given (the constructor's
+    // first call gives 0), so no count is ever dropped.
     if (state->HasState("Cards", kDefaultTag))
         state->SetState("Cards", std::to_string(n), kDefaultTag);
     else
-        state->AddState("Cards", "0", kDefaultTag);
+        state->AddState("Cards", std::to_string(n), kDefaultTag);
 }
 
 unsigned int CPanel::GetCards() const

@@ -163,6 +163,9 @@ TEST_F(PanelTest, CardsLiveInTheGameState)
     panel->SetCards(7);
     EXPECT_EQ(State("Cards"), "7");
     EXPECT_EQ(panel->GetCards(), 7u);
+    state.RemoveState("Cards");
+    panel->SetCards(3); // made again with the count, not with 0
+    EXPECT_EQ(panel->GetCards(), 3u);
 }
 
 TEST_F(PanelTest, MouseEventsOverPanelObjectsReachThePanelScript)

@@ -3,6 +3,7 @@
 #include "Corvane/Core/Console.h"
 #include "LevelWorld.h"
 #include "Screens/Level/Panel.h"
+#include "Screens/Level/ScriptedGameScreen.h"
 
 #include <algorithm>
 
@@ -265,6 +266,72 @@ end
     for (luabind::iterator i(list), end; i != end; ++i)
         moves.push_back(luabind::object_cast<std::string>(*i));
     EXPECT_EQ(moves, (std::vector<std::string>{"0,0>5,6", "5,6>5,6", "5,6>7,8"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// An inventory whose script object hands out the tool objects "Tools" holds.
+class PlayFieldToolTest : public level_testing::LevelWorld
+{
+protected:
+    PlayFieldToolTest() : LevelWorld("PlayFieldToolTest")
+    {
+        hammer = new CGameObject("hammer", Anim("opaque"), 0, 0, 5, 0, 1, 1);
+        rope = new CGameObject("rope", Anim("opaque"), 0, 0, 5, 0, 1, 1);
+        hammer->SetLayer(2.0f);
+        scripts.SetGlobal("HammerTool", static_cast<Corvane::CGameObjectBase*>(hammer));
+        scripts.RunString("function CInventory(screen) return { GetToolObject = function(self, name) "
+                          "if name == 'hammer' then return HammerTool end end } end");
+        level = Level();
+        field = level->GetPlayField();
+        cup = field->CreateObject("cup", Anim("opaque"), 0, 0, 1, 0, 1, 1);
+        Frame();
+    }
+    ~PlayFieldToolTest() override { scripts.RunString("CInventory = nil HammerTool = nil"); }
+    CLevelScreen* level = nullptr;
+    CPlayField* field = nullptr;
+    CGameObject* cup = nullptr;
+    CGameObject* hammer = nullptr;
+    CGameObject* rope = nullptr;
+};
+
+TEST_F(PlayFieldToolTest, SettingAToolRaisesItOverTheWholeScreenAndClearingItLowersIt)
+{
+    ClearCalls();
+    field->SetTool("hammer");
+    EXPECT_EQ(field->GetTool(), "hammer");
+    EXPECT_EQ(hammer->GetParent(), field);
+    EXPECT_FLOAT_EQ(hammer->GetLayer(), 3.0f);
+    EXPECT_TRUE(hammer->IsClippingEnabled());
+    field->SetTool("");
+    EXPECT_EQ(field->GetTool(), "");
+    EXPECT_FLOAT_EQ(hammer->GetLayer(), 2.0f);
+    EXPECT_EQ(Calls(), (Strings{"OnSetTool hammer"}));
+}
+
+TEST_F(PlayFieldToolTest, TheInventoryShieldsTheFieldUnlessADifferentObjectThanTheToolIsUnderTheMouse)
+{
+    CScriptedGameScreen* inventory = level->GetInventory();
+    inventory->RegisterGameObject(rope);
+    struct Case
+    {
+        const char* tool;
+        bool shielded;
+    };
+    for (const Case& c : {Case{"", true}, Case{"rope", true}, Case{"hammer", false}})
+    {
+        field->SetTool(c.tool);
+        Mouse(1, 1);
+        Frame(); // the inventory finds the rope under the mouse
+        Frame();
+        ASSERT_EQ(inventory->GetObjectUnderMouse(), rope) << c.tool;
+        EXPECT_EQ(field->GetObjectUnderMouse(), c.shielded ? nullptr : cup) << c.tool;
+        Mouse(100, 100);
+        Frame();
+    }
 }
 
 } // namespace
