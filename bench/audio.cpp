@@ -2,7 +2,7 @@
 // (OpenAL Soft; its null output where there is no sound card), with the heap
 // allocations per frame, and the time to open and start a streamed Ogg Vorbis
 // file.
-#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/AudioManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundFileWriter.h"
 

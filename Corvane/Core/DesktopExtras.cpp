@@ -1,9 +1,9 @@
 #include "Corvane/Core/DesktopExtras.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Saving/CRegistryKey.h"
+#include "Corvane/Saving/RegistryKey.h"
 #include "hge.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/ExecutablePath.h"

@@ -1,9 +1,9 @@
 #include "Corvane/Core/Engine.h"
 
-#include "Corvane/Audio/CAudioManager.h"
-#include "Corvane/Audio/CTrack.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Audio/AudioManager.h"
+#include "Corvane/Audio/Track.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/SystemInformation.h"
 #include "Corvane/Graphics/hgeFont.h"

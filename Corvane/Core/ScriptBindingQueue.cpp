@@ -1,6 +1,6 @@
 #include "ScriptBindingQueue.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "HtmlEscape.h"
 
 #include <cstdio>

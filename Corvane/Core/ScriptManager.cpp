@@ -1,6 +1,6 @@
 #include "ScriptManager.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "HtmlEscape.h"
 #include "IScriptConsole.h"
 #include "Lua51Compat.h"

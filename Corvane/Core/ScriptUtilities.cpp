@@ -1,6 +1,6 @@
 #include "Corvane/Core/ScriptUtilities.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "hgeVector.h"
 #include "platform/os/Path.h"

@@ -1,8 +1,8 @@
 #include "Corvane/GUI/GUIControl.h"
 
-#include "Corvane/Audio/CAudioManager.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Engine.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
 

@@ -1,8 +1,8 @@
 #include "Corvane/GUI/TextField.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/ColorText.h"

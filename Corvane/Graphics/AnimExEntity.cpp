@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/AnimExEntity.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "hgeAnimation.h"

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <luabind/detail/class_registry.hpp>

@@ -1,9 +1,9 @@
 #include "Corvane/Graphics/MovieEntity.h"
 
-#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Application.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hgeSprite.h"
 #include "platform/audio/SampleSource.h"

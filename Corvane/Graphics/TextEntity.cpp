@@ -1,10 +1,10 @@
 #include "TextEntity.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/ScriptUtilities.h"
-#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/Localization.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/HtmlEscape.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/ScopedHge.h"
 #include "platform/os/Path.h"

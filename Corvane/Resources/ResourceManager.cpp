@@ -1,6 +1,6 @@
 #include "Corvane/Resources/ResourceManager.h"
 
-#include "Corvane/Graphics/CFormat_hgeFont.h"
+#include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/SystemFont.h"
 #include "Corvane/Graphics/TextureLoad.h"
 #include "Corvane/Graphics/hgeFont.h"

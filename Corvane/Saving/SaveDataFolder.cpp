@@ -1,6 +1,6 @@
 #include "Corvane/Saving/SaveDataFolder.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 #include "platform/os/UserFolders.h"
 

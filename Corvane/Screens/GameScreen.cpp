@@ -1,8 +1,8 @@
 #include "Corvane/Screens/GameScreen.h"
 
 #include "Corvane/Core/Application.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/FactoryBase.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/GameObjectBase.h"

@@ -1,7 +1,7 @@
 #include "Corvane/Screens/ScreenController.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
 

@@ -1,7 +1,7 @@
 #include "Corvane/Screens/ScreenEntity.h"
 
 #include "Corvane/Core/Application.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "hge.h"
 #include "hgeResourceManager.h"

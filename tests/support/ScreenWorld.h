@@ -4,9 +4,9 @@
 #pragma once
 
 #include "Corvane/Core/Application.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Screens/ScreenEx.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 #include "support/FakeHge.h"

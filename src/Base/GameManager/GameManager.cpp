@@ -2,9 +2,9 @@
 
 #include "Base/GameManager/ProfileFiles.h"
 #include "Base/GameScriptRows.h"
-#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Application.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/Checksum.h"
 #include "Corvane/Screens/ScreenEx.h"

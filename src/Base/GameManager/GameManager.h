@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Corvane/Core/Timer/Timer.h"
-#include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Saving/Player.h"
 #include "Corvane/Saving/XMLDocument.h"
 #include "Corvane/Screens/ScreenController.h"
 

@@ -1,6 +1,6 @@
 #include "Base/GameManager/ProfileFiles.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Screens/Level/GameObject.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <luabind/detail/class_registry.hpp>

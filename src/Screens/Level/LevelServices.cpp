@@ -1,9 +1,9 @@
 #include "Screens/Level/LevelServices.h"
 
 #include "Base/GameManager/GameManager.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
-#include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Saving/Player.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "Screens/Level/ScriptedGameScreen.h"
 
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Screens/GameObjectBase.h"
 #include "Screens/Level/ObjectHitTest.h"
 #include "hge.h"

@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/Localization.h"
 
 #include <luabind/luabind.hpp>
 

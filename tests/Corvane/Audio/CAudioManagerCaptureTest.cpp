@@ -1,6 +1,6 @@
 // What the audio manager makes heard, captured through OpenAL Soft's "wave"
 // output. Each test needs a process of its own (as CTest runs them).
-#include "Corvane/Audio/CAudioManager.h"
+#include "Corvane/Audio/AudioManager.h"
 
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "support/AudioTestSupport.h"

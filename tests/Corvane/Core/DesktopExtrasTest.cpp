@@ -1,7 +1,7 @@
 #include "Corvane/Core/DesktopExtras.h"
 
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Saving/CRegistryKey.h"
+#include "Corvane/Saving/RegistryKey.h"
 #include "platform/os/RegistryStore.h"
 #include "support/TempFolder.h"
 

@@ -1,9 +1,9 @@
 // The frame function is where an error of script code called without the
 // guard ends up: it is logged and the next frame runs.
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/FakeHge.h"
 

@@ -1,10 +1,10 @@
 #include "Corvane/Core/Engine.h"
 
-#include "Corvane/Audio/CAudioManager.h"
-#include "Corvane/Audio/CSoundTrack.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Audio/AudioManager.h"
+#include "Corvane/Audio/SoundTrack.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/SystemInformation.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/os/SystemInfo.h"

@@ -1,7 +1,7 @@
 #include "Corvane/Core/AutoRegisterEntity.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hgeVector.h"

@@ -1,7 +1,7 @@
 #include "Core/ScriptBindingQueue.h"
 #include "Core/ScriptManager.h"
 
-#include "Core/CHtmlLog.h"
+#include "Core/HtmlLog.h"
 
 #include <gtest/gtest.h>
 

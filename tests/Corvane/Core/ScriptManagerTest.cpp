@@ -1,6 +1,6 @@
 #include "Core/ScriptManager.h"
 
-#include "Core/CHtmlLog.h"
+#include "Core/HtmlLog.h"
 #include "Core/IScriptConsole.h"
 #include "Core/ScriptBindingQueue.h"
 #include "Core/ScriptManagerAccessor.h"

@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/AnimationEffector.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
 
 #include "Corvane/Core/AutoRegisterEntity.h"
-#include "Corvane/Core/CHtmlLog.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "platform/os/Path.h"

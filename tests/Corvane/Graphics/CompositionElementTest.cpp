@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/CompositionElement.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/RenderContext.h"

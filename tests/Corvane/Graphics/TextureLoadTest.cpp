@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/TextureLoad.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Path.h"
 #include "support/FakeHge.h"

@@ -1,6 +1,6 @@
 #include "Corvane/Resources/ResourceManager.h"
 
-#include "Corvane/Graphics/CFormat_hgeFont.h"
+#include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/hgeFont.h"
 
 #include "support/FakeHge.h"

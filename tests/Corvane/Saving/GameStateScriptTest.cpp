@@ -1,8 +1,8 @@
 // The game state and the player record as scripts see them.
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Saving/CGameState.h"
-#include "Corvane/Saving/SPlayer.h"
+#include "Corvane/Saving/GameState.h"
+#include "Corvane/Saving/Player.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Corvane/Saving/XMLDocument.h"
 
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 #include "support/ScratchFolder.h"
 

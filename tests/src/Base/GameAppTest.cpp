@@ -1,8 +1,8 @@
 #include "Base/GameApp.h"
 
 #include "Base/GameManager/GameManager.h"
-#include "Corvane/Audio/CAudioManager.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Audio/AudioManager.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "support/FakeHge.h"

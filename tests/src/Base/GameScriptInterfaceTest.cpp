@@ -2,7 +2,7 @@
 
 #include "Base/GameManager/GameManager.h"
 #include "Base/GameScriptRows.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/ScratchFolder.h"
 

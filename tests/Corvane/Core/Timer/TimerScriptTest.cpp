@@ -1,4 +1,4 @@
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/Timer/Timer.h"
 

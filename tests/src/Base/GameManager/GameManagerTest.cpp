@@ -1,7 +1,7 @@
 #include "Base/GameManager/GameManager.h"
 
 #include "Base/GameManager/ProfileFiles.h"
-#include "Corvane/Core/CHtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "support/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 #include "Screens/Level/LevelScreen.h"
 
 #include "Corvane/Graphics/TextEntity.h"
-#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/Localization.h"
 #include "LevelWorld.h"
 #include "Screens/Level/Panel.h"
 #include "Screens/Level/PlayField.h"

@@ -11,7 +11,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "Corvane/Saving/CGameState.h"
+#include "Corvane/Saving/GameState.h"
 #include "Screens/Level/GameObject.h"
 #include "Screens/Level/LevelScreen.h"
 #include "Screens/Level/LevelServices.h"

@@ -1,7 +1,7 @@
 #include "Screens/Level/Panel.h"
 
 #include "Corvane/Graphics/TextEntity.h"
-#include "Corvane/Resources/CLocalization.h"
+#include "Corvane/Resources/Localization.h"
 #include "LevelWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,39 @@
+// Streamed music, faded by default, with an end-of-track callback that fires
+// once per Play, shortly before the end (fading) or at the end (no fading).
+#pragma once
+
+#include "Corvane/Audio/Track.h"
+
+#include <functional>
+
+namespace OrvexFramework
+{
+
+class CMusicTrack : public CTrack
+{
+public:
+    using EndCallback = std::function<void()>;
+
+    CMusicTrack(const std::string& name, platform::audio::OutputStreamPtr stream, CAudioManager* owner,
+                int sampleRate);
+    ~CMusicTrack() override;
+
+    void Update(float dt) override;
+    void ApplyVolume() override; // with the music volume
+
+    void Play();                     // with no end callback
+    void Play(EndCallback callback); // replaces the end callback
+    void Resume();                   // Play keeping the current end callback
+    // Drops the end callback; with fading a fade-out, otherwise stopped and
+    // rewound at once.
+    void Stop();
+    bool HasEndCallback() const { return static_cast<bool>(m_endCallback); }
+
+private:
+    void CheckEnd();
+    void FireEnd();
+
+    EndCallback m_endCallback;
+};
+
+} // namespace OrvexFramework
