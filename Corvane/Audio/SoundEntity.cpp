@@ -3,6 +3,7 @@
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <luabind/detail/class_registry.hpp>
@@ -147,13 +148,9 @@ bool CSoundEntity::RegisterScriptClass()
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
     // The base class comes first in the registration table; a derived class
     // registered without it would be unusable, so it waits for it.
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "SoundEntity is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "SoundEntity is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     luabind::module(L)[luabind::class_<CSoundEntity, OrvexFramework::CEntity>("SoundEntity")
                            .def("PlaySound", &CSoundEntity::PlaySound)
                            .def("StopSound", &CSoundEntity::StopSound)

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ButtonListener.h"
 #include "Corvane/GUI/ControlDrawing.h"
@@ -309,12 +310,9 @@ const std::string& ButtonName(const CButtonEntity& button)
 bool RegisterButtonEntityScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CGUIControl))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CButtonEntity is not registered: its base GUIControl is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl>(
+            L, "CButtonEntity is not registered: its base GUIControl is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using Listener = OrvexFramework::CButtonListener;
     using Names = void (CButtonEntity::*)(const std::string&);

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/Animation.h"
@@ -76,12 +77,9 @@ CCheckBox* CreateCheckBox()
 bool RegisterCheckBoxScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CGUIControl))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CheckBox is not registered: its base GUIControl is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl>(
+            L, "CheckBox is not registered: its base GUIControl is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CCheckBox, CGUIControl>("CheckBox")
                   .def("GetState", &CCheckBox::GetState)

@@ -3,6 +3,7 @@
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
 
@@ -190,13 +191,9 @@ void CGUIControl::UpdateMouseState()
 bool RegisterGUIControlScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "GUIControl is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "GUIControl is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CRefCounter>("RefCounter"),
               class_<CGUIControl, bases<OrvexFramework::CEntity, CRefCounter>>("GUIControl")

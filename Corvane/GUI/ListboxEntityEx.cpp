@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/GUI/ListboxListener.h"
@@ -108,13 +109,9 @@ CListboxEntityEx* CreateListBoxEntityEx(const std::string& name, OrvexFramework:
 bool RegisterListboxScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "ListboxEntityEx is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "ListboxEntityEx is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using OrvexFramework::CGUIEntity;
     using OrvexFramework::CListboxEntity;

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/Animation.h"
@@ -183,11 +184,9 @@ CSlider* CreateSlider()
 bool RegisterSliderScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CGUIControl))))
-    {
-        CHtmlLog::GetInstance().Error("Slider is not registered: its base GUIControl is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl>(
+            L, "Slider is not registered: its base GUIControl is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CSlider, CGUIControl>("Slider")
                   .def("GetValue", &CSlider::GetValue)

@@ -3,6 +3,7 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/ColorText.h"
@@ -242,11 +243,9 @@ CTextField* CreateTextField()
 bool RegisterTextFieldScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CGUIControl))))
-    {
-        CHtmlLog::GetInstance().Error("Text is not registered: its base GUIControl is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl>(
+            L, "Text is not registered: its base GUIControl is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CTextField, CGUIControl>("Text")
                   .def("GetText", &CTextField::GetText)

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "hgeAnimation.h"
@@ -95,13 +96,9 @@ namespace Corvane
 bool RegisterAnimEntityScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "AnimEntity is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "AnimEntity is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using OrvexFramework::CAnimEntity;
     module(L)[class_<CAnimExEntity, OrvexFramework::CEntity>("AnimEntity")

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <luabind/detail/class_registry.hpp>
@@ -70,13 +71,10 @@ void DetachEffector(CAutoRegisterAnimationEffector& e)
 bool CAutoRegisterAnimationEffector::RegisterScriptClass()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(CAnimationEffectorEx))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "AutoRegAnimationEffector is not registered: its base AnimationEffector is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CAnimationEffectorEx>(
+            L,
+            "AutoRegAnimationEffector is not registered: its base AnimationEffector is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx, SManagerOwned>(
                   "AutoRegAnimationEffector")

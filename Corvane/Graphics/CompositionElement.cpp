@@ -1,6 +1,7 @@
 #include "Corvane/Graphics/CompositionElement.h"
 
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
@@ -284,13 +285,9 @@ void SetElementVisible(CCompositionElement& e, bool visible)
 bool CCompositionElement::RegisterScriptClass()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CompositionElement is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "CompositionElement is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CCompositionElement, OrvexFramework::CEntity>("CompositionElement")
                   .def("GetTexture", &CCompositionElement::GetTexture)

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/RenderContext.h"
@@ -397,13 +398,9 @@ void SetEndMethod(CCompositionSequence& s, const std::string& name, const luabin
 bool CCompositionSequence::RegisterScriptClass()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(CCompositionElement))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CompositionSequence is not registered: its base CompositionElement is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CCompositionElement>(
+            L, "CompositionSequence is not registered: its base CompositionElement is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CCompositionSequence, CCompositionElement>("CompositionSequence")
                   .def("Play", &CCompositionSequence::Play)

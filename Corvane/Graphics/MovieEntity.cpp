@@ -4,6 +4,7 @@
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hgeSprite.h"
 #include "platform/audio/SampleSource.h"
@@ -610,7 +611,7 @@ bool CMovieEntity::RegisterScriptClass()
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
     // The base class comes first in the registration table; a derived class
     // registered without it would be unusable, so it waits for it.
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CEntity))))
+    if (!Corvane::ScriptBasesRegistered<CEntity>(L, ""))
         return false;
     luabind::module(L)[luabind::class_<CMovieEntity, CEntity>("MovieEntity")
                            .def("PlayMovie", &CMovieEntity::PlayMovie)

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
@@ -104,13 +105,9 @@ CParticleSystemEntity* CreateParticleSystemEntity(const std::string& fileName, c
 bool RegisterParticleSystemEntityScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CParticleSystemEntity is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "CParticleSystemEntity is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using E = CParticleSystemEntity;
     module(L)[class_<E, OrvexFramework::CEntity>("CParticleSystemEntity")

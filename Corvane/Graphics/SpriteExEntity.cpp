@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
 #include "hgeSprite.h"
@@ -71,12 +72,9 @@ namespace Corvane
 bool RegisterSpriteScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error("Sprite is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "Sprite is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using OrvexFramework::CEntity;
     using OrvexFramework::CSpriteEntity;

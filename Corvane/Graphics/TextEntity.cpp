@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Resources/Localization.h"
@@ -425,14 +426,10 @@ luabind::object ExplodeTextForScript(CTextEntity& entity, const std::string& t, 
 bool RegisterTextEntityScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    auto* registry = luabind::detail::class_registry::get_registry(L);
-    if (!registry->find_class(luabind::type_id(typeid(CGUIControl))) ||
-        !registry->find_class(luabind::type_id(typeid(CRenderClipper))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CTextEntity is not registered: its bases GUIControl and CRenderClipper are not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl, CRenderClipper>(
+            L,
+            "CTextEntity is not registered: its bases GUIControl and CRenderClipper are not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CTextEntity, bases<CGUIControl, CRenderClipper>>("CTextEntity")
                   .def(constructor<const std::string&>())

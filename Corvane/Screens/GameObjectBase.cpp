@@ -3,6 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Matrix2D.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
@@ -289,14 +290,10 @@ bool IsIntersect(CGameObjectBase* a, CGameObjectBase* b, uint32_t alphaThreshold
 bool RegisterGameObjectBaseScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    auto* registry = luabind::detail::class_registry::get_registry(L);
-    if (!registry->find_class(luabind::type_id(typeid(CAutoRegisterEntity))) ||
-        !registry->find_class(luabind::type_id(typeid(CRenderClipper))))
-    {
-        CHtmlLog::GetInstance().Error("CGameObjectBase is not registered: CAutoRegisterEntity or "
-                                      "CRenderClipper is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CAutoRegisterEntity, CRenderClipper>(
+            L, "CGameObjectBase is not registered: CAutoRegisterEntity or CRenderClipper is not registered "
+               "yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CGameObjectBase, bases<CAutoRegisterEntity, CRenderClipper>>("CGameObjectBase")
                   .def("GetName", &OrvexFramework::CEntity::GetName)

@@ -3,6 +3,7 @@
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/GameObjectBase.h"
@@ -104,11 +105,9 @@ void CGameScreen::DeleteObject(const std::string& objectName)
 bool RegisterGameScreenScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CScreenEx))))
-    {
-        CHtmlLog::GetInstance().Error("CGameScreen is not registered: CScreenEx is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CScreenEx>(
+            L, "CGameScreen is not registered: CScreenEx is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CGameScreen, CScreenEx>("CGameScreen")
                   .def("GetObject", &CGameScreen::GetObject)

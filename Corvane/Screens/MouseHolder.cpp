@@ -3,6 +3,7 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "hge.h"
 
@@ -72,13 +73,9 @@ void CMouseHolder::OnMove()
 bool RegisterMouseHolderScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CMouseHolder is not registered: its base CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "CMouseHolder is not registered: its base CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CMouseHolder, OrvexFramework::CEntity>("CMouseHolder")];
     return true;

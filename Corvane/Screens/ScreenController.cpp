@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
 
@@ -79,12 +80,9 @@ void CScreenController::ReleaseScreens()
 bool RegisterScreenControllerScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CScreenEx))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "ScreentController is not registered: CScreenEx is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CScreenEx>(
+            L, "ScreentController is not registered: CScreenEx is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CScreenController>("ScreentController")
                   .def("SetCurrentScreen", &CScreenController::SetCurrentScreen)

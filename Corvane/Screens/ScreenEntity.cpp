@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <vector>
@@ -116,12 +117,9 @@ void CScreenEntity::ScreenHide()
 bool RegisterScreenEntityScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CGUIControl))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "ScreenEntity is not registered: its base GUIControl is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CGUIControl>(
+            L, "ScreenEntity is not registered: its base GUIControl is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CScreenEntity, CGUIControl>("ScreenEntity")
                   .def("ScreenDestroy", &CScreenEntity::ScreenDestroy)

@@ -2,6 +2,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
@@ -154,13 +155,9 @@ CScreenEx* CreateScreen()
 bool RegisterScreenExScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(CScreenEntity))))
-    {
-        CHtmlLog::GetInstance().Error(
-            "CScreenEx is not registered: its base ScreenEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<CScreenEntity>(
+            L, "CScreenEx is not registered: its base ScreenEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     using OrvexFramework::CButtonListener;
     using OrvexFramework::CListboxListener;

@@ -1,6 +1,7 @@
 #include "Screens/Level/GameObject.h"
 
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <luabind/detail/class_registry.hpp>
@@ -53,13 +54,9 @@ void CGameObject::Render()
 bool RegisterGameObjectScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(Corvane::CGameObjectBase))))
-    {
-        Corvane::CHtmlLog::GetInstance().Error(
-            "CGameObject is not registered: CGameObjectBase is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<Corvane::CGameObjectBase>(
+            L, "CGameObject is not registered: CGameObjectBase is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CGameObject, Corvane::CGameObjectBase>("CGameObject")];
     return true;

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "Corvane/Saving/GameState.h"
@@ -350,14 +351,9 @@ CLevelScreen* get_pointer(const SManagerOwnedCLevelScreen& held)
 bool RegisterLevelScreenScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
-    auto* registry = luabind::detail::class_registry::get_registry(L);
-    if (!registry->find_class(luabind::type_id(typeid(Corvane::CGameScreen))) ||
-        !registry->find_class(luabind::type_id(typeid(CTask))))
-    {
-        Corvane::CHtmlLog::GetInstance().Error(
-            "CLevelScreen is not registered: CGameScreen and CTask are not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<Corvane::CGameScreen, CTask>(
+            L, "CLevelScreen is not registered: CGameScreen and CTask are not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CLevelScreen, Corvane::CGameScreen, SManagerOwnedCLevelScreen>("CLevelScreen")
                   .def(constructor<const std::string&, const std::string&>())

@@ -4,6 +4,7 @@
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/SpriteEntity.h"
@@ -421,13 +422,9 @@ void CPanel::SetTaskListVisible(bool v)
 bool RegisterPanelScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(Corvane::CGameScreen))))
-    {
-        Corvane::CHtmlLog::GetInstance().Error(
-            "CPanel is not registered: CGameScreen is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<Corvane::CGameScreen>(
+            L, "CPanel is not registered: CGameScreen is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CPanel, Corvane::CGameScreen>("CPanel")
                   .def("FillTaskList", &CPanel::FillTaskList)

@@ -9,6 +9,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Screens/Level/GameObject.h"
@@ -443,13 +444,9 @@ CPlayField* get_pointer(const SManagerOwnedCPlayField& held)
 bool RegisterPlayFieldScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(OrvexFramework::CEntity))))
-    {
-        Corvane::CHtmlLog::GetInstance().Error(
-            "CPlayField is not registered: CEntity is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<OrvexFramework::CEntity>(
+            L, "CPlayField is not registered: CEntity is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CPlayField, OrvexFramework::CEntity, SManagerOwnedCPlayField>("CPlayField")
                   .def(constructor<CLevelScreen*>())

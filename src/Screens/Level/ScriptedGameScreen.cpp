@@ -3,6 +3,7 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Screens/GameObjectBase.h"
 #include "Screens/Level/ObjectHitTest.h"
 #include "hge.h"
@@ -139,13 +140,9 @@ CScriptedGameScreen* CreateScriptedScreen(const std::string& scriptFile, const s
 bool RegisterScriptedGameScreenScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
-    if (!luabind::detail::class_registry::get_registry(L)->find_class(
-            luabind::type_id(typeid(Corvane::CGameScreen))))
-    {
-        Corvane::CHtmlLog::GetInstance().Error(
-            "CScriptedGameScreen is not registered: CGameScreen is not registered yet.");
+    if (!Corvane::ScriptBasesRegistered<Corvane::CGameScreen>(
+            L, "CScriptedGameScreen is not registered: CGameScreen is not registered yet."))
         return false;
-    }
     using namespace luabind;
     module(L)[class_<CScriptedGameScreen, Corvane::CGameScreen>("CScriptedGameScreen")
                   .def("GetObjectUnderMouse", &CScriptedGameScreen::GetObjectUnderMouse)
