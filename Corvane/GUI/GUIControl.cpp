@@ -68,6 +68,11 @@ void CGUIControl::OnRightMouseButton(bool) {}
 
 bool CGUIControl::TestPoint(float px, float py)
 {
+    // Both edges are inside, but a rectangle without area holds no point: a
+    // control of zero size (a button's title, a label) must not take the
+    // mouse from the control beneath it.
+    if (rect.width == 0.0f || rect.height == 0.0f)
+        return false;
     return rect.x <= px && px <= rect.x + rect.width && rect.y <= py && py <= rect.y + rect.height;
 }
 

@@ -33,6 +33,7 @@ public:
     virtual void OnMouseButton(bool down);
     virtual void OnMouseOver(bool over);
     virtual void OnRightMouseButton(bool down);
+    // Inside the rectangle, edges included; never for a rectangle of zero width or height.
     virtual bool TestPoint(float x, float y);
 
     // Stored as given; the next OnMove centres x and y on the screen position.

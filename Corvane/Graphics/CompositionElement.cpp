@@ -6,6 +6,7 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/RenderContext.h"
+#include "Corvane/Graphics/SpriteQuad.h"
 
 #include <luabind/detail/class_registry.hpp>
 
@@ -18,12 +19,6 @@ namespace
 {
 
 int renderScopeDepth = 0;
-
-// The sprite's quad as the sprite itself last set it up.
-struct SSpriteQuad : hgeSprite
-{
-    static const hgeQuad& Of(const hgeSprite& sprite) { return sprite.*(&SSpriteQuad::quad); }
-};
 
 } // namespace
 
@@ -223,7 +218,7 @@ void CCompositionElement::UpdateMatrices()
     m_stamp = frame;
     if (m_animation)
     {
-        m_quad = SSpriteQuad::Of(*m_animation);
+        m_quad = SpriteQuadOf(*m_animation);
         const float w = m_animation->GetWidth();
         const float h = m_animation->GetHeight();
         m_quad.v[0].x = 0.0f;
@@ -256,7 +251,7 @@ void CCompositionElement::DrawElement()
         return;
     const DWORD base = m_blendColorSet ? m_blendColor : m_animation->GetColor(0);
     const DWORD color = (DWORD(alpha * float(base >> 24)) << 24) | (base & 0xFFFFFFu);
-    const hgeQuad& current = SSpriteQuad::Of(*m_animation);
+    const hgeQuad& current = SpriteQuadOf(*m_animation);
     for (int i = 0; i < 4; ++i)
     {
         m_quad.v[i].tx = current.v[i].tx;

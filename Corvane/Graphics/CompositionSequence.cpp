@@ -268,8 +268,32 @@ void CCompositionSequence::CallEndAction()
     }
 }
 
+void CCompositionSequence::ReleaseDestroyedElements()
+{
+    const auto destroyed = [](const std::shared_ptr<CCompositionElement>& e) { return !e->IsAlive(); };
+    if (std::none_of(m_elements.begin(), m_elements.end(), destroyed))
+        return;
+    // Taken out first, released afterwards: a destructor that reaches back
+    // into this sequence finds the list already whole.
+    std::vector<std::shared_ptr<CCompositionElement>> gone;
+    for (auto i = m_elements.begin(); i != m_elements.end();)
+    {
+        if (destroyed(*i))
+        {
+            --(*i)->m_sequenceCount;
+            gone.push_back(std::move(*i));
+            i = m_elements.erase(i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
 void CCompositionSequence::Update(float dt)
 {
+    ReleaseDestroyedElements();
     if (m_delayActive)
     {
         m_delayRemaining -= dt;
@@ -317,9 +341,12 @@ void CCompositionSequence::Update(float dt)
     for (size_t i = 0; i < m_elements.size(); ++i)
     {
         const std::shared_ptr<CCompositionElement> e = m_elements[i];
-        if (!e->IsPaused())
+        if (e->IsAlive() && !e->IsPaused())
             e->Update(dt);
     }
+    // A nested sequence that ended and destroyed itself goes now, before it
+    // is drawn again.
+    ReleaseDestroyedElements();
 }
 
 void CCompositionSequence::Render()
@@ -344,7 +371,7 @@ void CCompositionSequence::Render()
     for (size_t i = 0; i < m_elements.size(); ++i)
     {
         const std::shared_ptr<CCompositionElement> e = m_elements[i];
-        if (!e->m_visible)
+        if (!e->m_visible || !e->IsAlive())
             continue;
         if (m_considerParentOpacity)
             e->m_opacityFactor = c;

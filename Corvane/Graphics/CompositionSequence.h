@@ -85,6 +85,10 @@ private:
     void ResolvePendingParents();
     void RaiseElementDurations();
     void CallEndAction();
+    // Elements destroyed since (a nested sequence at its end, or any element
+    // a script destroyed) leave the list; the last holder frees them. The
+    // entity manager never owns an element, so nothing else would.
+    void ReleaseDestroyedElements();
 
     bool m_speedSet = false;
     bool m_running = false;

@@ -16,7 +16,33 @@ namespace Corvane
 
 CParticleSystemEntity::CParticleSystemEntity() = default;
 
-CParticleSystemEntity::~CParticleSystemEntity() = default;
+CParticleSystemEntity::~CParticleSystemEntity()
+{
+    // A listener may remove itself or another while it runs.
+    while (!deleteListeners.empty())
+    {
+        DeleteListener listener = std::move(deleteListeners.back().second);
+        deleteListeners.pop_back();
+        if (listener)
+            listener(this);
+    }
+}
+
+void CParticleSystemEntity::SetDeleteListener(const void* owner, DeleteListener listener)
+{
+    RemoveDeleteListener(owner);
+    deleteListeners.emplace_back(owner, std::move(listener));
+}
+
+void CParticleSystemEntity::RemoveDeleteListener(const void* owner)
+{
+    for (auto i = deleteListeners.begin(); i != deleteListeners.end(); ++i)
+        if (i->first == owner)
+        {
+            deleteListeners.erase(i);
+            return;
+        }
+}
 
 bool CParticleSystemEntity::Load(const std::string& fileName, hgeSprite* sprite)
 {

@@ -5,8 +5,11 @@
 
 #include "Corvane/Core/Entity.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class hgeParticleSystem;
 class hgeSprite;
@@ -44,12 +47,20 @@ public:
     // is skipped for that draw.
     void SetClipRect(const SClipRect& rect) { clipRect = std::make_unique<SClipRect>(rect); }
 
+    // Owners that keep a pointer to the effect (the game object it follows)
+    // hear when it is deleted, however it goes: destroyed by a script, or
+    // together with the entity it sits under. One listener per owner.
+    using DeleteListener = std::function<void(CParticleSystemEntity*)>;
+    void SetDeleteListener(const void* owner, DeleteListener listener);
+    void RemoveDeleteListener(const void* owner);
+
 private:
     std::unique_ptr<hgeParticleSystem> particleSystem;
     bool started = false;
     bool affectedByEntityAngle = false;
     bool affectedByOpacity = false;
     std::unique_ptr<SClipRect> clipRect;
+    std::vector<std::pair<const void*, DeleteListener>> deleteListeners;
 };
 
 // A new entity handed to the current entity manager, loaded from the file

@@ -2,8 +2,10 @@
 
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Graphics/ScopedHge.h"
+#include "Corvane/Graphics/SpriteQuad.h"
 #include "hgeSprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace OrvexFramework
@@ -54,10 +56,14 @@ bool TestPointOnSprite(const CEntity& entity, const hgeSprite& sprite, const Cor
     const HTEXTURE texture = sprite.GetTexture();
     if (!hge || !texture)
         return false;
-    // The frame's corner in the texture; a flipped frame is drawn mirrored, so
-    // the point is mirrored back before it is looked up.
-    float rx, ry, w, h;
-    sprite.GetTextureRect(&rx, &ry, &w, &h);
+    // The corner of the frame on screen, in texture pixels: from the quad's
+    // texture coordinates, which an animation moves from frame to frame (its
+    // texture rectangle stays at the first frame). A flip swaps the quad's
+    // coordinates, so the corner is the smaller of each pair, and the point
+    // is mirrored back before it is looked up.
+    const hgeQuad& quad = Corvane::SpriteQuadOf(sprite);
+    const float rx = std::min(quad.v[0].tx, quad.v[1].tx) * float(hge->Texture_GetWidth(texture, false));
+    const float ry = std::min(quad.v[0].ty, quad.v[3].ty) * float(hge->Texture_GetHeight(texture, false));
     bool flipX, flipY;
     sprite.GetFlip(&flipX, &flipY);
     const float W = float(hge->Texture_GetWidth(texture, true));

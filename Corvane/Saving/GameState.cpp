@@ -7,14 +7,29 @@
 namespace Corvane
 {
 
+namespace
+{
+
+bool Holds(const CGameState::CGameStateRecord::ValueList& values, const std::string& value)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+std::string At(const CGameState::CGameStateRecord::ValueList& values, unsigned int index)
+{
+    return index < values.size() ? values[index] : std::string();
+}
+
+} // namespace
+
 bool CGameState::CGameStateRecord::HasValue(const std::string& value) const
 {
-    return std::find(values_.begin(), values_.end(), value) != values_.end();
+    return Holds(*values_, value);
 }
 
 std::string CGameState::CGameStateRecord::Get(unsigned int index) const
 {
-    return index < values_.size() ? values_[index] : std::string();
+    return At(*values_, index);
 }
 
 CGameState::CGameState(const std::string& path, EOwner owner) : path_(path), owner_(owner)
@@ -196,6 +211,32 @@ namespace
 
 using Record = CGameState::CGameStateRecord;
 
+// What a script holds as a "CGameStateRecord": the values of a record of the
+// state, shared, so that changes either way are seen by both while the
+// record is part of the state. Once its state is removed (or cleared,
+// reloaded, replaced) the handle is an empty record of its own; it never
+// points into the state's dictionary. A script's own CGameStateRecord() has
+// values of its own.
+class CRecordHandle
+{
+public:
+    CRecordHandle() : values(std::make_shared<Record::ValueList>()) {}
+    explicit CRecordHandle(const Record& record) : values(record.Share()) {}
+
+    void AddValue(const std::string& value) { values->push_back(value); }
+    bool HasValue(const std::string& value) const { return Holds(*values, value); }
+    unsigned int GetSize() const { return static_cast<unsigned int>(values->size()); }
+    std::string Get(unsigned int index) const { return At(*values, index); }
+
+private:
+    std::shared_ptr<Record::ValueList> values; // never null
+};
+
+CRecordHandle GetTagged(CGameState& s, const std::string& name, const std::string& tag)
+{
+    return CRecordHandle(s.GetState(name, tag));
+}
+
 void AddDefault(CGameState& s, const std::string& name, const std::string& value)
 {
     s.AddState(name, value);
@@ -208,9 +249,9 @@ bool HasDefault(const CGameState& s, const std::string& name)
 {
     return s.HasState(name);
 }
-Record& GetDefault(CGameState& s, const std::string& name)
+CRecordHandle GetDefault(CGameState& s, const std::string& name)
 {
-    return s.GetState(name);
+    return CRecordHandle(s.GetState(name));
 }
 void RemoveDefault(CGameState& s, const std::string& name)
 {
@@ -243,12 +284,12 @@ bool RegisterGameStateScript()
 {
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
     using namespace luabind;
-    module(L)[class_<Record>("CGameStateRecord")
+    module(L)[class_<CRecordHandle>("CGameStateRecord")
                   .def(constructor<>())
-                  .def("AddValue", &Record::AddValue)
-                  .def("HasValue", &Record::HasValue)
-                  .def("GetSize", &Record::GetSize)
-                  .def("Get", &Record::Get),
+                  .def("AddValue", &CRecordHandle::AddValue)
+                  .def("HasValue", &CRecordHandle::HasValue)
+                  .def("GetSize", &CRecordHandle::GetSize)
+                  .def("Get", &CRecordHandle::Get),
               class_<CGameState>("CGameState")
                   .def(constructor<const std::string&>())
                   .def("AddState", &CGameState::AddState)
@@ -257,7 +298,7 @@ bool RegisterGameStateScript()
                   .def("SetState", &SetDefault)
                   .def("HasState", &CGameState::HasState)
                   .def("HasState", &HasDefault)
-                  .def("GetState", &CGameState::GetState, dependency(result, _1))
+                  .def("GetState", &GetTagged, dependency(result, _1))
                   .def("GetState", &GetDefault, dependency(result, _1))
                   .def("RemoveState", &CGameState::RemoveState)
                   .def("RemoveState", &RemoveDefault)

@@ -17,20 +17,41 @@ namespace Corvane
 class CGameState
 {
 public:
+    // The values live in a block that a script's handle to the record can
+    // share (see `Share`): the handle sees every change while the record is
+    // part of the state, and an empty, detached record once it is gone.
+    // Copying a record copies its values.
     class CGameStateRecord
     {
     public:
-        void AddValue(const std::string& value) { values_.push_back(value); }
+        using ValueList = std::vector<std::string>;
+
+        CGameStateRecord() : values_(std::make_shared<ValueList>()) {}
+        CGameStateRecord(const CGameStateRecord& other) : values_(std::make_shared<ValueList>(*other.values_))
+        {
+        }
+        CGameStateRecord& operator=(const CGameStateRecord& other)
+        {
+            *values_ = *other.values_;
+            return *this;
+        }
+        // What still shares the values is left with none.
+        ~CGameStateRecord() { values_->clear(); }
+
+        void AddValue(const std::string& value) { values_->push_back(value); }
         bool HasValue(const std::string& value) const;
-        unsigned int GetSize() const { return static_cast<unsigned int>(values_.size()); }
+        unsigned int GetSize() const { return static_cast<unsigned int>(values_->size()); }
         // The value at `index`; the empty text past the end.
         std::string Get(unsigned int index) const;
 
-        std::vector<std::string>& Values() { return values_; }
-        const std::vector<std::string>& Values() const { return values_; }
+        ValueList& Values() { return *values_; }
+        const ValueList& Values() const { return *values_; }
+
+        // The values themselves, for a handle that may outlive the record.
+        const std::shared_ptr<ValueList>& Share() const { return values_; }
 
     private:
-        std::vector<std::string> values_;
+        std::shared_ptr<ValueList> values_; // never null
     };
 
     using States = std::map<std::string, CGameStateRecord>;

@@ -229,14 +229,27 @@ void CGameObjectBase::AddParticleSystem(const std::string& particleResource,
     effect->AttachTo(GetParent());
     if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
         manager->AddEntity(effect);
+    // The effect before this one keeps running, but this object no longer tracks it.
+    if (particleSystem)
+        particleSystem->RemoveDeleteListener(this);
     particleSystem = effect;
     followParticles = follow;
+    effect->SetDeleteListener(this, [this](CParticleSystemEntity* gone) { ForgetParticleSystem(gone); });
+}
+
+void CGameObjectBase::ForgetParticleSystem(CParticleSystemEntity* gone)
+{
+    if (particleSystem != gone)
+        return;
+    particleSystem = nullptr;
+    followParticles = false;
 }
 
 void CGameObjectBase::ResetParticleSystem()
 {
     if (!particleSystem)
         return;
+    particleSystem->RemoveDeleteListener(this);
     if (hgeParticleSystem* ps = particleSystem->GetParticleSystem())
         ps->Stop(true);
     particleSystem->Destroy();

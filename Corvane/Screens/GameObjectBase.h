@@ -48,8 +48,12 @@ public:
     OrvexFramework::CEntity* GetOwningScreen() const { return attachTarget; }
 
 private:
-    CAnimation* animation = nullptr; // owned
-    CParticleSystemEntity* particleSystem = nullptr;
+    // The effect is being deleted (by the entity manager or with its parent):
+    // the object stops tracking it.
+    void ForgetParticleSystem(CParticleSystemEntity* gone);
+
+    CAnimation* animation = nullptr;                 // owned
+    CParticleSystemEntity* particleSystem = nullptr; // not owned; forgotten when it is deleted
     bool followParticles = false;
 };
 

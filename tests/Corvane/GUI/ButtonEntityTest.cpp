@@ -281,6 +281,26 @@ TEST_F(ButtonEntityTest, TheTitleIsAChildMadeOnFirstUse)
     b->Render(); // the title draws itself, without a font nothing
 }
 
+// The title sits one z above the button with a rectangle of 0 x 0 at the
+// button's centre; there it must not take the mouse from the button.
+TEST_F(ButtonEntityTest, TheCentrePixelOfATitledButtonIsTheButtons)
+{
+    CButtonEntity* b = MakeButton();
+    b->UseRectAndTextureTestpoint(true);
+    b->SetTitle("Go");
+    Frame();
+    Mouse(100, 100);
+    listener.events.clear();
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_TRUE(b->IsMouseOver());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"enter ok"});
+    Press();
+    Release();
+    EXPECT_EQ(Count("Clicked"), 1);
+}
+
 TEST_F(ButtonEntityTest, PicturesByNameFromTheResourceScript)
 {
     const std::string picture = Picture("pics/button.png", 32, 16);

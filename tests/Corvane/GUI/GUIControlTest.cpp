@@ -127,6 +127,38 @@ TEST_F(GUIControlTest, TheTopControlWinsWhereControlsOverlap)
     }
 }
 
+// A rectangle without area holds no point, not even its own corner, so a
+// control of zero size on top never takes the mouse from the one beneath.
+TEST_F(GUIControlTest, AControlOfZeroSizeCoversNothing)
+{
+    const struct
+    {
+        float width, height;
+    } sizes[] = {{0, 0}, {0, 10}, {10, 0}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        RecordingControl* below = Make(50, 50, 20);
+        RecordingControl* above = Make(50, 50, 0, 0, 1);
+        above->SetRect(0, 0, size.width, size.height);
+        above->SetXY(50, 50);
+        EXPECT_FALSE(above->TestPoint(50, 50));
+        Mouse(50, 50);
+        Frame();
+        Frame();
+        EXPECT_TRUE(below->IsHovered());
+        EXPECT_EQ(below->events, std::vector<std::string>{"over"});
+        EXPECT_FALSE(above->IsHovered());
+        Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+        Frame({}, {}, {HGEK_LBUTTON});
+        EXPECT_EQ(Clicks(), 1);
+        scripts.RunString("FixtureClicks = 0");
+        below->Destroy();
+        above->Destroy();
+        Frame();
+    }
+}
+
 TEST_F(GUIControlTest, KeyEquivalentFiresWhereverTheMouseIsAndADisabledControlDoesNothing)
 {
     RecordingControl* c = Make(50, 50, 20);

@@ -376,6 +376,47 @@ TEST_F(CompositionSequenceTest, NestedSequenceIsDrawnByItsOwnerOnly)
     EXPECT_TRUE(inner->IsInRenderList());
 }
 
+// A nested sequence that destroys itself at its end leaves every sequence
+// that holds it and is freed: its end action runs once, its picture goes.
+TEST_F(CompositionSequenceTest, ANestedSequenceThatEndsLeavesItsOwners)
+{
+    scripts.RunString("Ended = 0 function Fixture() Ended = Ended + 1 end");
+    for (const bool twoOwners : {false, true})
+    {
+        SCOPED_TRACE(twoOwners ? "held by two sequences" : "held by one sequence");
+        scripts.RunString("Ended = 0");
+        CCompositionSequence* s = Attached(3.0f);
+        CCompositionSequence* other = twoOwners ? Attached(3.0f) : nullptr;
+        CCompositionSequence* inner = Corvane::CreateCompositionSequence();
+        ASSERT_TRUE(inner->AddElement(NewElement("deep")));
+        inner->SetDuration(0.5f);
+        inner->SetEndAction("Fixture");
+        ASSERT_TRUE(s->AddElement(inner));
+        if (other)
+            ASSERT_TRUE(other->AddElement(inner));
+        const std::weak_ptr<CCompositionElement> held = inner->weak_from_this();
+        s->Play();
+        if (other)
+            other->Play();
+        inner->Play();
+        hge.quads.clear();
+        Frame(0.25f);
+        EXPECT_EQ(hge.quads.size(), other ? 4u : 2u); // the owners' elements and the nested one's
+        for (int i = 0; i < 4; ++i)
+            Frame(0.25f); // the nested one ends in the second of these
+        EXPECT_EQ(Global("Ended"), 1);
+        EXPECT_TRUE(held.expired());
+        EXPECT_EQ(s->GetElements().size(), 1u);
+        hge.quads.clear();
+        Frame(0.25f);
+        EXPECT_EQ(hge.quads.size(), other ? 2u : 1u);
+        s->Destroy();
+        if (other)
+            other->Destroy();
+        manager.Update(0.0f);
+    }
+}
+
 TEST_F(CompositionSequenceTest, EndActionReachesAScriptObjectAndSurvivesErrors)
 {
     scripts.RunString("Ended = 0\n"

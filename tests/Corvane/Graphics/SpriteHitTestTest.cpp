@@ -1,6 +1,7 @@
 #include "Corvane/Graphics/SpriteHitTest.h"
 
 #include "Corvane/Core/Entity.h"
+#include "hgeAnimation.h"
 #include "hgeSprite.h"
 #include "support/FakeHge.h"
 
@@ -94,6 +95,36 @@ TEST_F(SpriteHitTestTest, FramesOfALargerTextureAndFlips)
     EXPECT_FALSE(TestPointOnSprite(e, mirrored, SPoint(2.5f, 1.5f)));
     hgeSprite outsidePicture(texture, 6, 0, 2, 2); // frame starts beyond the picture's own width
     EXPECT_FALSE(TestPointOnSprite(e, outsidePicture, SPoint(0.5f, 0.5f)));
+}
+
+// An animation is tested on the frame it shows, not on its first one.
+TEST_F(SpriteHitTestTest, AnAnimationIsTestedOnTheFrameItShows)
+{
+    // Frames of 2 x 2 from (0, 0); the picture is 6 wide, so frames 0-2 fill
+    // the first row and frame 3 starts the second: the opaque texel (4, 1) is
+    // local (0, 1) of frame 2 and lies in no other frame.
+    hgeAnimation animation(texture, 4, 1.0f, 0, 0, 2, 2);
+    CEntity e;
+    const struct
+    {
+        int frame;
+        bool flipped;
+        SPoint point;
+        bool hit;
+    } cases[] = {
+        {0, false, SPoint(0.5f, 1.5f), false}, {1, false, SPoint(0.5f, 1.5f), false},
+        {2, false, SPoint(0.5f, 1.5f), true},  {2, false, SPoint(1.5f, 1.5f), false},
+        {3, false, SPoint(0.5f, 1.5f), false}, {2, true, SPoint(1.5f, 1.5f), true},
+        {2, true, SPoint(0.5f, 1.5f), false},  {1, true, SPoint(1.5f, 1.5f), false},
+    };
+    for (const auto& c : cases)
+    {
+        animation.SetFlip(c.flipped, false);
+        animation.SetFrame(c.frame);
+        EXPECT_EQ(TestPointOnSprite(e, animation, c.point), c.hit)
+            << "frame " << c.frame << (c.flipped ? " flipped" : "") << " at " << c.point.x << ", "
+            << c.point.y;
+    }
 }
 
 TEST_F(SpriteHitTestTest, ZeroScaleIsFalseWithoutTouchingTheTexture)

@@ -84,3 +84,54 @@ TEST_F(GameStateScriptTest, PlayerProfileState)
     EXPECT_EQ(player.gameState.GetOwner(), CGameState::EOwner::Profile);
     scripts.RunString("P = nil collectgarbage()");
 }
+
+// A record a script holds stays its state's own record while the state lives:
+// it sees every change, and changes through it change the state. Once the
+// state goes (whichever way), the record is empty and no longer part of it,
+// but the script can go on using it.
+TEST_F(GameStateScriptTest, ARecordAScriptHoldsOutlivesItsState)
+{
+    {
+        CGameState other(dir / "other_state.xml", CGameState::EOwner::Profile);
+        other.AddState("k", "from file");
+        ASSERT_TRUE(other.Save());
+    }
+    SPlayer player("Ann", dir / "Ann_state.xml");
+    scripts.SetGlobal("P", &player);
+    scripts.RunString("OtherPath = '" + dir / "other_state.xml" + "'");
+
+    scripts.RunString("S = P.gameState S:AddState('k', '1') R = S:GetState('k')\n"
+                      "R:AddValue('2') S:AddState('k', '3') S:RemoveStateValue('k', '1')");
+    EXPECT_EQ(Eval("R:GetSize() .. R:Get(0) .. R:Get(1)"), "223");
+    EXPECT_EQ(player.gameState.GetState("k").Values(), (std::vector<std::string>{"2", "3"}));
+
+    const struct
+    {
+        const char* way;
+        const char* script;
+    } cases[] = {
+        {"its values are removed in a loop over it",
+         "while R:GetSize() > 0 do S:RemoveStateValue('k', R:Get(0)) end"},
+        {"its last value is removed", "S:RemoveStateValue('k', '2') S:RemoveStateValue('k', '3')"},
+        {"it is removed", "S:RemoveState('k')"},
+        {"its tag is cleared", "S:Clear(DEFAULT_TAG_NAME)"},
+        {"everything is cleared", "S:Clear()"},
+        {"another file is loaded", "S:Load(OtherPath)"},
+        {"the whole state is replaced",
+         "local other = CGameState('') other:AddState('other', 'x') P.gameState = other"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        scripts.RunString("S:Clear() S:AddState('k', '2') S:AddState('k', '3') R = S:GetState('k')");
+        scripts.RunString(c.script);
+        EXPECT_EQ(Eval("R:GetSize()"), "0");
+        EXPECT_EQ(Eval("R:Get(0)"), "");
+        EXPECT_EQ(Eval("R:HasValue('2')"), "false");
+        scripts.RunString("R:AddValue('after')");
+        EXPECT_EQ(Eval("R:Get(0)"), "after");
+        EXPECT_FALSE(player.gameState.HasState("k") && player.gameState.GetState("k").HasValue("after"));
+    }
+    EXPECT_EQ(player.gameState.GetState("other").Values(), std::vector<std::string>{"x"}); // the last one
+    scripts.RunString("S = nil R = nil P = nil OtherPath = nil collectgarbage()");
+}

@@ -217,6 +217,70 @@ TEST_F(GameObjectBaseTest, AParticleEffectSitsBesideTheObjectAndCanFollowIt)
     EXPECT_FALSE(second->IsAlive());
 }
 
+// However the effect goes (a script destroys it, or it goes with the screen
+// it sits on after the object moved away), the object forgets it when it is
+// deleted and never touches it again: not while following, not on a reset,
+// not in its own destructor.
+TEST_F(GameObjectBaseTest, ForgetsItsEffectWhenTheEffectIsDeleted)
+{
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.RunString("function DestroyEffect(o) o:GetParticleSystem():Destroy() end");
+    const struct
+    {
+        const char* way;
+        bool byScript;
+    } cases[] = {{"a script destroys the effect", true}, {"the effect's screen goes", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        auto* oldScreen = new Corvane::CAutoRegisterEntity;
+        auto* newScreen = new Corvane::CAutoRegisterEntity;
+        CGameObjectBase* o = Make("opaque", 50, 60);
+        o->AttachTo(oldScreen);
+        o->AddParticleSystem(folder.Path() + "/missing.psi", "NoSprite", true);
+        world.Frame(0.016f);
+        if (c.byScript)
+        {
+            scripts.CallFunction<void>("DestroyEffect", o);
+        }
+        else
+        {
+            o->AttachTo(newScreen);
+            oldScreen->Destroy();
+        }
+        world.Frame(0.016f); // the effect is deleted, then the object follows it
+        world.Frame(0.016f);
+        EXPECT_FALSE(o->HasParticleSystem());
+        o->ResetParticleSystem();
+        o->AddParticleSystem(folder.Path() + "/missing.psi", "NoSprite", true);
+        world.Frame(0.016f);
+        EXPECT_TRUE(o->GetParticleSystem()->IsAlive());
+        newScreen->Destroy(); // the object and its new effect go in one pass
+        if (c.byScript)
+            oldScreen->Destroy();
+        world.Frame(0.016f);
+    }
+    scripts.RunString("DestroyEffect = nil");
+}
+
+// An effect the object no longer tracks (a second one replaced it) may outlive
+// the object; deleting it later must not reach back into the object.
+TEST_F(GameObjectBaseTest, AnEffectItStoppedTrackingOutlivesIt)
+{
+    auto* parent = new Corvane::CAutoRegisterEntity;
+    CGameObjectBase* o = Make("opaque", 50, 60);
+    o->AttachTo(parent);
+    o->AddParticleSystem(folder.Path() + "/missing.psi", "NoSprite", true);
+    Corvane::CParticleSystemEntity* first = o->GetParticleSystem();
+    o->AddParticleSystem(folder.Path() + "/missing.psi", "NoSprite", true);
+    world.Frame(0.016f);
+    o->Destroy(); // a sibling: the first effect stays
+    world.Frame(0.016f);
+    EXPECT_TRUE(first->IsAlive());
+    first->Destroy();
+    world.Frame(0.016f);
+}
+
 TEST_F(GameObjectBaseTest, ScriptsReachTheObject)
 {
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
