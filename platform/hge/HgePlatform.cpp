@@ -164,7 +164,6 @@ bool HgePlatform::StartVideo()
 {
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool chosen = named && *named;
-    std::string detail;
     bool started = false;
     if (chosen)
     {
