@@ -11,7 +11,8 @@ home=$(mktemp -d /tmp/velmora-nodisplay-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config"
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# (A sanitizer build: system libraries' leaks are suppressed, and quietly, so stderr keeps its one line.)
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset WAYLAND_DISPLAY XDG_RUNTIME_DIR
 save="$home/data/Quorvel Game Studios/Larkspire/SE"
 
