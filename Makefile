@@ -1,5 +1,5 @@
 # The two commands of the README:
-#   make run   installs what is missing, builds, and starts the game on data/
+#   make run   installs what is missing, builds the program only, and starts the game on data/
 #   make test  installs what is missing, builds, and runs the whole suite
 # make test-sanitize runs the same suite built with ASan and UBSan.
 
@@ -25,7 +25,9 @@ configure: deps $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: the tests and benchmarks are built by make test and make bench.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
 	./$(BUILD)/velmora
 
 test: build

@@ -4,6 +4,8 @@
 #include "Base/GameApp.h"
 
 #include "hge.h"
+#include "platform/os/MessageBox.h"
+#include "platform/os/Utf8.h"
 
 #include <cstdio>
 
@@ -12,9 +14,13 @@ int main()
     GameApp app;
     if (!app.Init())
     {
+        // One line on the standard error stream, and a box where there is a desktop to show it on.
         HGE* hge = app.GetHge();
-        std::fprintf(stderr, "velmora: %s\n",
-                     hge ? hge->System_GetErrorMessage() : "the platform did not start");
+        const char* why = hge && *hge->System_GetErrorMessage() ? hge->System_GetErrorMessage()
+                                                                : "the platform did not start";
+        std::fprintf(stderr, "velmora: %s\n", why);
+        (void)platform::os::TryShowMessageBox(platform::os::WideToUtf8(app.title), why,
+                                              platform::os::MessageKind::Error);
         return 1;
     }
     app.Run();

@@ -271,11 +271,14 @@ bool CEngine::Init(bool& noAudioDevice)
 void CEngine::CreateResourceManager()
 {
     hgeFont::InstallResourceFactory(); // Font resources of the script are our fonts
+    // What the resource manager logs (a file it cannot load, a bad line) goes to both logs.
+    hgeResourceManager::SetLogListener([](const std::string& line)
+                                       { HtmlLog().Warning(Corvane::CHtmlLog::Escape(line)); });
     if (!resourceManager)
         resourceManager = new hgeResourceManager(resourceScript.c_str());
 }
 
-// Every resource of group 1 is made now; the first failure stops the rest.
+// Every resource of group 1 is made now; each failure is logged and the rest are still made.
 bool CEngine::PrecacheInitGroup()
 {
     return resourceManager->Precache(1);
@@ -286,6 +289,7 @@ void CEngine::DestroyResourceManager()
     resourceManager->Purge(0);
     delete resourceManager;
     resourceManager = nullptr;
+    hgeResourceManager::SetLogListener(nullptr);
 }
 
 // Drawn only when there is a resource script and it has a sprite of that name.

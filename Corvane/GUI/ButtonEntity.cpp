@@ -11,6 +11,7 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteHitTest.h"
 #include "Corvane/Graphics/TextEntity.h"
+#include "hgeResourceManager.h"
 #include "hgeSprite.h"
 
 #include <algorithm>
@@ -73,7 +74,13 @@ void CButtonEntity::SetSprite(std::shared_ptr<hgeSprite>& slot, const std::strin
     hgeSprite* sprite = GetResourceScriptSprite(name);
     if (!sprite)
     {
-        CHtmlLog::GetInstance().Warning("Button " + GetName() + ": no sprite named " + name);
+        // A sprite the script has but cannot make: the resource manager's line above says why.
+        OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+        const hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+        const bool defined = resources && resources->Has(RES_SPRITE, name.c_str());
+        CHtmlLog::GetInstance().Warning(CHtmlLog::Escape(
+            "Button " + GetName() +
+            (defined ? ": sprite " + name + " is not available" : ": no sprite named " + name)));
         return;
     }
     SetSprite(slot, sprite);

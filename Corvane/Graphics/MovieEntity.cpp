@@ -229,9 +229,11 @@ bool CMovieEntity::CreatePicture()
     if (texture)
         hge->Texture_Free(texture);
     texture = 0;
+    // The picture region alone: a coded frame is a whole number of 16-pixel blocks, and
+    // what lies around the picture in it is not part of the movie.
     const th_info& info = videoStream->info;
-    const int width = int(((info.pic_x + info.frame_width + 1) & ~1u) - (info.pic_x & ~1u));
-    const int height = int(((info.pic_y + info.frame_height + 1) & ~1u) - (info.pic_y & ~1u));
+    const int width = int(info.pic_width);
+    const int height = int(info.pic_height);
     texture = hge->Texture_Create(width, height);
     if (!texture)
         return false;

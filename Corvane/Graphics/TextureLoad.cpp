@@ -32,9 +32,10 @@ void LogInfo(const std::string& text)
     CHtmlLog::GetInstance().Info(text);
 }
 
-void ReportMissing(const std::string& fileName, const std::string& ending, const std::string& stem,
+void ReportMissing(HGE* hge, const std::string& fileName, const std::string& ending, const std::string& stem,
                    const std::string& folder)
 {
+    hge->System_Log("TextureLoad: Specified wrong texture file name \"%s\"", fileName.c_str());
     LogError("TextureLoad: Specified wrong texture file name \"" + EscapeHtml(fileName) + "\" \n" +
              "fileExists: false\n" + "fileExt:\t \"" + EscapeHtml(ending) + "\"\n" + "fileName:\t \"" +
              EscapeHtml(stem) + "\"\n" + "filePath:\t \"" + EscapeHtml(folder) + "\"\n");
@@ -137,7 +138,7 @@ HTEXTURE TextureLoad(HGE* hge, const std::string& fileName, const std::string& a
     {
         if (stem.empty() || folder.empty() || !FindTextureFile(folder, stem, path, usedEnding))
         {
-            ReportMissing(fileName, ending, stem, folder);
+            ReportMissing(hge, fileName, ending, stem, folder);
             return 0;
         }
     }

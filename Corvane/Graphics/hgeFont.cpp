@@ -351,6 +351,11 @@ void hgeFont::InstallResourceFactory()
         [](const hgeFontResourceInfo& info) -> hgeFont*
         {
             auto* font = new hgeFont(info.filename.c_str(), info.mipmap);
+            if (font->GetGlyphCount() == 0)
+            {
+                delete font; // the resource manager logs the failure under the file's name
+                return nullptr;
+            }
             font->SetColor(info.color);
             font->SetZ(info.z);
             font->SetBlendMode(info.blend);

@@ -1,5 +1,6 @@
 #include "Corvane/Resources/ResourceManager.h"
 
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/SystemFont.h"
 #include "Corvane/Graphics/TextureLoad.h"
@@ -180,8 +181,18 @@ CFontHolder* CResourceManager::MakeSystemFont()
     return holder;
 }
 
+// One line in both logs, naming the font as the caller spelt it.
+void CResourceManager::LogFontFailure(const std::string& name, const std::string& why) const
+{
+    const std::string line = "Font " + name + " cannot be loaded: " + why;
+    if (m_hge)
+        m_hge->System_Log("%s", line.c_str());
+    CHtmlLog::GetInstance().Error(CHtmlLog::Escape(line));
+}
+
 CFontHandle CResourceManager::GetFont(const std::string& name, bool addRef, bool formatted)
 {
+    const bool askedBefore = m_fonts.count(name) != 0;
     CFontHolder*& slot = m_fonts[name];
     if (!slot)
     {
@@ -192,12 +203,16 @@ CFontHandle CResourceManager::GetFont(const std::string& name, bool addRef, bool
         else if (platform::os::FileExists(name))
         {
             hgeFont* font = formatted ? new CFormat_hgeFont(name.c_str()) : new hgeFont(name.c_str(), false);
+            if (font->GetGlyphCount() == 0)
+                LogFontFailure(name, "no characters"); // cached all the same: it draws nothing
             slot = new CFontHolder(font);
             if (addRef)
                 slot->AddRef();
         }
         else
         {
+            if (!askedBefore)
+                LogFontFailure(name, "no such file");
             return CFontHandle(); // the empty entry stays; the file is tried again next time
         }
     }

@@ -67,6 +67,8 @@ public:
     // colour-tag font (CFormat_hgeFont) when `formatted`, else a plain one.
     // `addRef` gives a new entry one reference of the cache's own. "SystemFont"
     // is the built-in font. A file that does not exist gives an empty handle.
+    // A font that cannot be loaded (no such file, or no characters in it) is
+    // logged once, in both logs, under the name as given.
     CFontHandle GetFont(const std::string& name, bool addRef = false, bool formatted = false);
 
     // The name of the built-in font.
@@ -99,6 +101,7 @@ private:
     // Fonts stay cached when their last handle goes.
     void OnFontReleased(CFontHolder* holder);
     CFontHolder* MakeSystemFont();
+    void LogFontFailure(const std::string& name, const std::string& why) const;
 
     HGE* m_hge;
     Map m_textures;

@@ -18,6 +18,7 @@ constexpr int kMaxIncludeDepth = 16;
 
 hgeFontCreator g_fontCreate = nullptr;
 hgeFontDestroyer g_fontDestroy = nullptr;
+hgeResourceLogListener g_logListener = nullptr;
 
 enum class Value
 {
@@ -415,10 +416,17 @@ void hgeResourceManager::SetFontFactory(hgeFontCreator create, hgeFontDestroyer 
     g_fontDestroy = destroy;
 }
 
+void hgeResourceManager::SetLogListener(hgeResourceLogListener listener)
+{
+    g_logListener = listener;
+}
+
 void hgeResourceManager::Log(const std::string& line) const
 {
     if (hge)
         hge->System_Log("%s", line.c_str());
+    if (g_logListener)
+        g_logListener(line);
 }
 
 void hgeResourceManager::ChangeScript(const char* scriptname)
@@ -640,6 +648,8 @@ std::string hgeResourceManager::GetFileName(int type, const char* name) const
 
 bool hgeResourceManager::Precache(int groupid)
 {
+    // Every resource of the group is tried, so each failure is reported; one is enough for false.
+    bool all = true;
     // By index: creating a sprite may add the texture file it names.
     for (size_t i = 0; i < resources.size(); ++i)
     {
@@ -654,9 +664,9 @@ bool hgeResourceManager::Precache(int groupid)
             continue;
         }
         if (!Create(r))
-            return false;
+            all = false;
     }
-    return true;
+    return all;
 }
 
 void hgeResourceManager::Purge(int groupid)
@@ -729,7 +739,13 @@ bool hgeResourceManager::Create(Resource& r)
         {
             tex = GetTexture(texName.c_str(), r.group);
             if (!tex)
-                return fail("texture '" + texName + "' is not available");
+            {
+                // The texture's file, as the script spells it, when the texture is a resource of it.
+                const Resource* texture = Find(RES_TEXTURE, texName);
+                const std::string file = texture ? texture->Text("filename") : std::string();
+                return fail("texture '" + texName + "'" + (file.empty() ? "" : " (" + file + ")") +
+                            " is not available");
+            }
             r.source = Find(RES_TEXTURE, texName);
         }
         float rect[4] = {0, 0, 0, 0};

@@ -85,6 +85,10 @@ struct hgeFontResourceInfo
 using hgeFontCreator = hgeFont* (*)(const hgeFontResourceInfo& info);
 using hgeFontDestroyer = void (*)(hgeFont* font);
 
+// Hears every line the resource managers write to the platform log (the
+// framework copies them into its own log).
+using hgeResourceLogListener = void (*)(const std::string& line);
+
 class hgeResourceManager
 {
 public:
@@ -94,14 +98,15 @@ public:
     hgeResourceManager& operator=(const hgeResourceManager&) = delete;
 
     static void SetFontFactory(hgeFontCreator create, hgeFontDestroyer destroy);
+    static void SetLogListener(hgeResourceLogListener listener);
 
     // Frees everything and reads another script (none: an empty manager).
     void ChangeScript(const char* scriptname = nullptr);
     // Whether the last script named was read.
     bool IsLoaded() const { return loaded; }
 
-    // Creates every resource of the group (0: all) in script order; stops at
-    // the first that fails and returns false then.
+    // Creates every resource of the group (0: all) in script order; one that
+    // fails is logged and the rest are still made. False when any failed.
     [[nodiscard]] bool Precache(int groupid = 0);
     // Frees what the group's resources (0: all) have created; they are made
     // again on their next use.

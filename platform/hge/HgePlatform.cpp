@@ -3,6 +3,7 @@
 #include "gfx/ImageDecoder.h"
 #include "hge/SdlClock.h"
 #include "hge/SdlEventSource.h"
+#include "hge/VideoDrivers.h"
 #include "os/OpenUrl.h"
 #include "os/Path.h"
 #include "os/Utf8.h"
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <vector>
 
 namespace platform::hge
 {
@@ -155,6 +157,42 @@ void HgePlatform::LogSystemInfo()
                    (unsigned long long)mem.freeram * mem.mem_unit / 1024ULL);
 }
 
+// Without a display the video library would fall back to a driver that draws
+// unseen, and the game would run on with no window: unless a driver is named
+// (SDL_VIDEODRIVER), only those that show a window are tried.
+bool HgePlatform::StartVideo()
+{
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool chosen = named && *named;
+    bool started = false;
+    if (chosen)
+    {
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    }
+    else
+    {
+        std::vector<std::string> available;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+            available.emplace_back(SDL_GetVideoDriver(i));
+        const std::string visible =
+            VisibleVideoDrivers(available, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"));
+        if (!visible.empty())
+        {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
+        else
+        {
+            SDL_SetError("no video driver that shows a window");
+        }
+    }
+    if (started)
+        return true;
+    PostError(NoDisplayMessage(std::getenv("DISPLAY"), SDL_GetError()));
+    return false;
+}
+
 bool HgePlatform::System_Initiate()
 {
     if (initiated_)
@@ -168,11 +206,8 @@ bool HgePlatform::System_Initiate()
     static bool videoLoaded = false;
     if (!videoLoaded)
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        {
-            PostError(std::string("Can't start the video system: ") + SDL_GetError());
+        if (!StartVideo())
             return false;
-        }
         if (SDL_GL_LoadLibrary(nullptr) != 0)
         {
             PostError(std::string("Can't load OpenGL: ") + SDL_GetError());

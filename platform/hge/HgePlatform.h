@@ -133,6 +133,7 @@ private:
     void UpdateMouseOver();
     void UpdatePowerStatus();
     void LogSystemInfo();
+    bool StartVideo();
     bool OnGlThread() const;
     void DestroyWindow();
 

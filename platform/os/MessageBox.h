@@ -18,4 +18,8 @@ enum class MessageKind
 bool ShowMessageBox(const std::string& title, const std::string& text,
                     MessageKind kind = MessageKind::Warning, void* parent = nullptr);
 
+// The box alone: false, with nothing written anywhere, when it cannot be shown.
+bool TryShowMessageBox(const std::string& title, const std::string& text,
+                       MessageKind kind = MessageKind::Warning, void* parent = nullptr);
+
 } // namespace platform::os

@@ -418,6 +418,39 @@ TEST_F(EngineTest, ResourceScriptIsLoadedAndItsCursorSpriteDrawn)
     }
 }
 
+// Each failing resource of the start-up group has its line in both logs, naming the file as the
+// resource script spells it; the group goes on after a failure and is reported as not loaded.
+TEST_F(EngineTest, EveryFailureOfTheInitGroupIsInBothLogs)
+{
+    const std::string script = folder + "main.res";
+    std::ofstream(script) << "Texture first\n{\n filename=data\\Pics\\First.png\n resgroup=1\n}\n"
+                             "Sprite BtnOver\n{\n texture=first\n resgroup=1\n}\n"
+                             "Texture second\n{\n filename=data\\Pics\\Second.png\n resgroup=1\n}\n";
+    TestEngine& e = Make();
+    e.resourceScript = script;
+    bool noAudio = false;
+    ASSERT_TRUE(e.Init(noAudio));
+    const std::vector<std::string> lines{
+        "Texture 'first': cannot load data\\Pics\\First.png",
+        "Sprite 'BtnOver': texture 'first' (data\\Pics\\First.png) is not available",
+        "Texture 'second': cannot load data\\Pics\\Second.png",
+    };
+    std::vector<std::string> appLog = lines;
+    appLog.push_back("-WARNING: Init resource group is NOT loaded.");
+    std::vector<std::string> rows;
+    for (const std::string& line : lines)
+        rows.push_back(WarningRow(Corvane::CHtmlLog::Escape(line)));
+    rows.push_back(WarningRow("Init resource group is NOT loaded."));
+    EXPECT_TRUE(InOrder(HtmlLog(), rows)) << HtmlLog();
+    std::string joined;
+    for (const std::string& line : fake.logLines)
+        joined += line + "\n";
+    std::vector<std::string> appLines;
+    for (const std::string& line : appLog)
+        appLines.push_back(line + "\n");
+    EXPECT_TRUE(InOrder(joined, appLines)) << joined;
+}
+
 TEST_F(EngineTest, SoundVolumesComeFromTheIniFileAndLiveTracksAreReported)
 {
     fake.Ini_SetString("SYSTEM", "SoundVolume", "2.5");

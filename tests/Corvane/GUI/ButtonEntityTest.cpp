@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -308,12 +310,24 @@ TEST_F(ButtonEntityTest, PicturesByNameFromTheResourceScript)
         folder.Write("main.res", "Texture strip\n{\n filename=" + picture +
                                      "\n}\n"
                                      "Sprite b_up\n{\n texture=strip\n rect=0,0,16,16\n}\n"
-                                     "Sprite b_over\n{\n texture=strip\n rect=16,0,16,16\n}\n");
+                                     "Sprite b_over\n{\n texture=strip\n rect=16,0,16,16\n}\n"
+                                     "Texture gone\n{\n filename=pics\\gone.png\n}\n"
+                                     "Sprite b_gone\n{\n texture=gone\n}\n");
     world.engine->resourceManager = new hgeResourceManager(script.c_str());
     auto* b = Corvane::CreateButton("b_up", "b_over", "missing", "named", nullptr);
     ASSERT_NE(b->GetSpriteUp(), nullptr);
     ASSERT_NE(b->GetSpriteOver(), nullptr);
     EXPECT_EQ(b->GetSpriteDown(), nullptr); // an unknown name leaves the slot as it was
+    b->SetSpriteDown("b_gone");
+    EXPECT_EQ(b->GetSpriteDown(), nullptr); // so does a sprite that cannot be made
+    {
+        std::ifstream in(testing::TempDir() + "ButtonEntityTest.html");
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_NE(log.str().find("Button named: no sprite named missing"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find("Button named: sprite b_gone is not available"), std::string::npos)
+            << "the sprite is there, its texture is not: " << log.str();
+    }
     float tx, ty, tw, th;
     b->GetSpriteOver()->GetTextureRect(&tx, &ty, &tw, &th);
     EXPECT_FLOAT_EQ(tx, 16);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -302,14 +303,14 @@ TEST_F(MovieEntityTest, PictureIsCutFromTheFrameIntoRowsOfTheCreatedWidth)
     s.outside = BLUE;
     CMovieEntity movie;
     ASSERT_EQ(movie.PlayMovie(Movie("cut.ogv", s), ""), 1);
-    // The texture takes the frame's size; it is created wider.
-    EXPECT_EQ(Texture(movie).width, 48);
-    EXPECT_EQ(Texture(movie).height, 32);
+    // The texture takes the picture's size, not the coded frame's; it is created wider.
+    EXPECT_EQ(Texture(movie).width, 40);
+    EXPECT_EQ(Texture(movie).height, 24);
     EXPECT_EQ(Texture(movie).createdWidth, 64);
     float hx = 0, hy = 0;
     movie.GetSprite()->GetHotSpot(&hx, &hy);
-    EXPECT_FLOAT_EQ(hx, 24.0f);
-    EXPECT_FLOAT_EQ(hy, 16.0f);
+    EXPECT_FLOAT_EQ(hx, 20.0f);
+    EXPECT_FLOAT_EQ(hy, 12.0f);
 
     movie.Update(0.01f);
     for (int y : {0, 1, 12, 23})
@@ -449,10 +450,10 @@ protected:
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(folder.Path() + "/Log.html");
         hge = hgeCreate(HGE_VERSION);
-        hge->System_SetState(HGE_SCREENWIDTH, 64);
-        hge->System_SetState(HGE_SCREENHEIGHT, 48);
+        hge->System_SetState(HGE_SCREENWIDTH, screenWidth);
+        hge->System_SetState(HGE_SCREENHEIGHT, screenHeight);
         hge->System_SetState(HGE_WINDOWED, true);
-        hge->System_SetState(HGE_TEXTUREFILTER, false);
+        hge->System_SetState(HGE_TEXTUREFILTER, textureFilter);
         ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
     }
     void TearDown() override
@@ -466,15 +467,29 @@ protected:
         EXPECT_TRUE(hge->Gfx_ReadPixels(x, y, 1, 1, &p));
         return p & 0xFFFFFF;
     }
-    void Draw(CMovieEntity& movie)
+    void Draw(CMovieEntity& movie, DWORD background = 0xFF000000)
     {
         ASSERT_TRUE(hge->Gfx_BeginScene());
-        hge->Gfx_Clear(0xFF000000);
+        hge->Gfx_Clear(background);
         movie.Render();
     }
 
+    int screenWidth = 64, screenHeight = 48;
+    bool textureFilter = false;
     testing_support::TempFolder folder;
     HGE* hge = nullptr;
+};
+
+// A screen that holds an odd-size picture, drawn as the game draws: filtered, wrapping.
+class MovieEntityOddSizeDrawTest : public MovieEntityDrawTest
+{
+protected:
+    MovieEntityOddSizeDrawTest()
+    {
+        screenWidth = 160;
+        screenHeight = 120;
+        textureFilter = true;
+    }
 };
 
 TEST_F(MovieEntityDrawTest, PicturesReachTheScreenFrameByFrame)
@@ -490,7 +505,7 @@ TEST_F(MovieEntityDrawTest, PicturesReachTheScreenFrameByFrame)
         testing_support::WriteBytes(file, testing_support::Concatenate(testing_support::EncodeTheora(s))));
     {
         CMovieEntity movie;
-        movie.SetXY(32.0f, 24.0f); // the 48 x 32 texture covers (8, 8) to (56, 40)
+        movie.SetXY(32.0f, 24.0f); // the 40 x 24 picture covers (12, 12) to (52, 36)
         ASSERT_EQ(movie.PlayMovie(file, ""), 1);
         struct Probe
         {
@@ -502,8 +517,8 @@ TEST_F(MovieEntityDrawTest, PicturesReachTheScreenFrameByFrame)
         {
             movie.Update(0.06f);
             Draw(movie);
-            const Probe probes[] = {{9, 9, color}, {47, 31, color}, {30, 20, color}, // the picture
-                                    {50, 20, 0},   {20, 36, 0},     {4, 4, 0}};      // around it
+            const Probe probes[] = {{12, 12, color}, {51, 35, color}, {30, 20, color}, // the picture
+                                    {52, 20, 0},     {20, 36, 0},     {11, 11, 0}};    // around it
             for (const Probe& p : probes)
             {
                 const DWORD got = Pixel(p.x, p.y);
@@ -514,6 +529,66 @@ TEST_F(MovieEntityDrawTest, PicturesReachTheScreenFrameByFrame)
             hge->Gfx_EndScene();
         }
     }
+}
+
+// A 100 x 60 picture coded as 112 x 64 (the encoder's 16-pixel blocks), the picture 6 pixels in
+// and 2 down: the sprite is the picture alone, centred on the entity, with nothing of the frame
+// around it and no line along any edge.
+TEST_F(MovieEntityOddSizeDrawTest, OddSizePictureIsDrawnCentredAtItsOwnSize)
+{
+    STheoraStream s = Stream({RED});
+    s.frameWidth = 112;
+    s.frameHeight = 64;
+    s.picX = 6;
+    s.picY = 2;
+    s.picWidth = 100;
+    s.picHeight = 60;
+    s.outside = GREEN;
+    const std::string file = folder.Path() + "/odd.ogv";
+    ASSERT_TRUE(
+        testing_support::WriteBytes(file, testing_support::Concatenate(testing_support::EncodeTheora(s))));
+    CMovieEntity movie;
+    movie.SetXY(80.0f, 60.0f); // the picture covers (30, 30) to (130, 90)
+    ASSERT_EQ(movie.PlayMovie(file, ""), 1);
+    hge->System_SetState(HGE_TEXTURECLAMP, false);
+    movie.Update(0.01f);
+    const DWORD grey = 0x505050;
+    Draw(movie, 0xFF000000 | grey);
+    const DWORD red = 0xFF0000;
+    const auto near = [&](int x, int y, DWORD want)
+    {
+        const DWORD got = Pixel(x, y);
+        for (int shift : {16, 8, 0})
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8)
+            {
+                char text[64];
+                std::snprintf(text, sizeof text, "%d,%d is 0x%06X, not 0x%06X", x, y, unsigned(got),
+                              unsigned(want));
+                return ::testing::AssertionFailure() << text;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    for (int x = 30; x < 130; ++x)
+    {
+        EXPECT_TRUE(near(x, 30, red)); // the picture's top row
+        EXPECT_TRUE(near(x, 89, red)); // and its bottom row
+        EXPECT_TRUE(near(x, 29, grey)) << "above the picture";
+        EXPECT_TRUE(near(x, 90, grey)) << "below the picture";
+    }
+    for (int y = 30; y < 90; ++y)
+    {
+        EXPECT_TRUE(near(30, y, red));
+        EXPECT_TRUE(near(129, y, red));
+        EXPECT_TRUE(near(29, y, grey)) << "left of the picture";
+        EXPECT_TRUE(near(130, y, grey)) << "right of the picture";
+    }
+    float hx = 0, hy = 0;
+    movie.GetSprite()->GetHotSpot(&hx, &hy);
+    EXPECT_FLOAT_EQ(hx, 50.0f);
+    EXPECT_FLOAT_EQ(hy, 30.0f);
+    EXPECT_FLOAT_EQ(movie.GetSprite()->GetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(movie.GetSprite()->GetHeight(), 60.0f);
+    hge->Gfx_EndScene();
 }
 
 // ---------------------------------------------------------------------------------------------- failures

@@ -205,6 +205,9 @@ TEST(TextureLoadReportTest, MissingPictureIsReportedWithTheFolderListing)
     EXPECT_NE(html.find(report), std::string::npos) << html;
     EXPECT_NE(html.find("Folder contents :\n"), std::string::npos);
     EXPECT_NE(html.find("b.png"), std::string::npos);
+    // The platform log has its one line too.
+    EXPECT_EQ(hge.logLines, std::vector<std::string>{"TextureLoad: Specified wrong texture file name \"" +
+                                                     folder.Path() + "/pics/a.png\""});
 }
 
 } // namespace

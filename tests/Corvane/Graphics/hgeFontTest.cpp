@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -546,6 +548,30 @@ TEST_F(hgeFontTest, ResourceScriptFontsAreOurFonts)
         EXPECT_EQ(made->GetZ(), 0.25f);
         EXPECT_EQ(made->GetBlendMode(), BLEND_DEFAULT_Z);
         EXPECT_EQ(made->GetGlyphCount(), 4u);
+    }
+    hgeResourceManager::SetFontFactory(nullptr, nullptr);
+}
+
+// A Font resource whose file gives no font is not made, and its line names the file as the
+// script spells it.
+TEST_F(hgeFontTest, ResourceScriptFontThatCannotBeLoadedIsNotMade)
+{
+    const std::string wrong = Write("fonts/Wrong.fnt", "[HGEFONTS]\nBitmap=page.png\n");
+    const std::string script = Write("main.res", "Font gone\n{\n filename=data\\Fonts\\Gone.fnt\n}\n"
+                                                 "Font wrong\n{\n filename=" +
+                                                     wrong + "\n}\n");
+    hgeFont::InstallResourceFactory();
+    {
+        hgeResourceManager resources(script.c_str());
+        fake.logLines.clear();
+        EXPECT_EQ(resources.GetFont("gone"), nullptr);
+        EXPECT_EQ(resources.GetFont("wrong"), nullptr);
+        EXPECT_EQ(resources.GetFont("wrong"), nullptr);
+        const std::vector<std::string> lines(fake.logLines.begin(), fake.logLines.end());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Font 'gone': cannot load data\\Fonts\\Gone.fnt"), 1)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Font 'wrong': cannot load " + wrong), 1)
+            << ::testing::PrintToString(lines);
     }
     hgeResourceManager::SetFontFactory(nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "Corvane/Resources/ResourceManager.h"
 
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/hgeFont.h"
 
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -256,6 +260,60 @@ TEST_F(ResourceManagerFontTest, MissingFileIsTriedAgain)
     EXPECT_TRUE(cache->GetFont(path).IsEmpty());
     FontFile("late.fnt");
     EXPECT_FALSE(cache->GetFont(path).IsEmpty());
+}
+
+// One line in each log per font, naming the file as the caller spelt it; asking again adds none.
+TEST_F(ResourceManagerFontTest, AFontThatCannotBeLoadedIsLoggedOnceInBothLogs)
+{
+    Corvane::CHtmlLog& html = Corvane::CHtmlLog::GetInstance();
+    html.SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+    html.SetPath(folder.Path() + "/Log.html");
+    const auto htmlLog = [&]
+    {
+        std::ifstream in(folder.Path() + "/Log.html");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto count = [](const std::string& haystack, const std::string& needle)
+    {
+        size_t n = 0;
+        for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+            ++n;
+        return n;
+    };
+    folder.Write("fonts/NoPage.fnt", "common lineHeight=20 pages=1\npage id=0 file=\"gone.png\"\n"
+                                     "char id=65 x=0 y=0 width=8 height=20 xadvance=9 page=0\n");
+    folder.Write("fonts/Wrong.fnt", "[HGEFONTS]\nBitmap = p.png\n");
+    struct Case
+    {
+        const char* what;
+        std::string name; // as a script spells it
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no such file", folder.Path() + "\\fonts\\Missing.fnt", "no such file"},
+        {"its page picture does not load", folder.Path() + "\\fonts\\NoPage.fnt", "no characters"},
+        {"not a font", folder.Path() + "/fonts/Wrong.fnt", "no characters"},
+    };
+    hge.anyPicture = FakeHge::FakeTexture{0, 0, 0, 0, {}}; // no picture loads
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string line = "Font " + c.name + " cannot be loaded: ";
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const hgeFont* font = cache->GetFont(c.name).GetValue();
+            EXPECT_TRUE(!font || font->GetGlyphCount() == 0);
+        }
+        const size_t inAppLog =
+            size_t(std::count_if(hge.logLines.begin(), hge.logLines.end(),
+                                 [&](const std::string& l) { return l.find(line) == 0; }));
+        EXPECT_EQ(inAppLog, 1u) << ::testing::PrintToString(hge.logLines);
+        EXPECT_NE(std::find(hge.logLines.begin(), hge.logLines.end(), line + c.why), hge.logLines.end())
+            << ::testing::PrintToString(hge.logLines);
+        EXPECT_EQ(count(htmlLog(), Corvane::CHtmlLog::Escape(line + c.why)), 1u) << htmlLog();
+    }
 }
 
 TEST_F(ResourceManagerFontTest, FormattedGivesTheColourTagFont)

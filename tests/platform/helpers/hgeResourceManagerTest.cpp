@@ -273,6 +273,45 @@ TEST_F(hgeResourceManagerTest, PrecacheAndPurgeByGroup)
     EXPECT_TRUE(fake.textures.empty());
 }
 
+// Every failing resource of a group is reported, once, naming its file as the script spells it;
+// the rest of the group is still made, and the group's result stays false.
+TEST_F(hgeResourceManagerTest, PrecacheReportsEveryFailureOfTheGroupAndGoesOn)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    hgeResourceManager::SetLogListener([](const std::string& line) { heard.push_back(line); });
+    const std::string group =
+        folder.Write("group.res", "Texture gone1\n{\n filename=data\\Pics\\Gone1.png\n resgroup=4\n}\n"
+                                  "Sprite overGone1\n{\n texture=gone1\n resgroup=4\n}\n"
+                                  "Texture fine\n{\n filename=" +
+                                      folder.Path() +
+                                      "/pics/other.png\n resgroup=4\n}\n"
+                                      "Sprite overFile\n{\n texture=data\\Pics\\Gone2.png\n"
+                                      " resgroup=4\n}\n"
+                                      "Texture gone3\n{\n filename=data\\Pics\\Gone3.png\n"
+                                      " resgroup=4\n}\n");
+    hgeResourceManager rm(group.c_str());
+    ASSERT_TRUE(rm.IsLoaded());
+    fake.logLines.clear();
+    EXPECT_FALSE(rm.Precache(4));
+    const std::vector<std::string> expected{
+        "Texture 'gone1': cannot load data\\Pics\\Gone1.png",
+        "Sprite 'overGone1': texture 'gone1' (data\\Pics\\Gone1.png) is not available",
+        "Sprite 'overFile': texture 'data\\Pics\\Gone2.png' is not available",
+        "Texture 'gone3': cannot load data\\Pics\\Gone3.png",
+    };
+    EXPECT_EQ(fake.logLines, expected);
+    EXPECT_EQ(heard, expected) << "the listener hears every line";
+    EXPECT_EQ(fake.loadedFiles.size(), 1u) << "the good texture after the first failure is made";
+    EXPECT_NE(rm.GetTexture("fine"), 0u);
+
+    EXPECT_FALSE(rm.Precache(4)) << "still false";
+    EXPECT_EQ(fake.logLines, expected) << "and nothing is reported twice";
+    EXPECT_EQ(rm.GetSprite("overGone1"), nullptr);
+    EXPECT_EQ(fake.logLines, expected);
+    hgeResourceManager::SetLogListener(nullptr);
+}
+
 TEST_F(hgeResourceManagerTest, NamesThatAreFilesBecomeResources)
 {
     hgeResourceManager rm(script.c_str());
