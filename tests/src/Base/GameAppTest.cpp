@@ -5,11 +5,15 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "hge/HgePlatform.h"
+#include "support/FakeClock.h"
+#include "support/FakeEvents.h"
 #include "support/FakeHge.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -203,3 +207,76 @@ TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
     EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
     EXPECT_TRUE(gm.DeletePlayer("Alpha"));
 }
+
+// The program's loop on the real platform, with a clock and events of the test.
+namespace
+{
+
+class GameAppLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        CGameManager::Instance().GetGlobalTimer().Clear();
+        Corvane::CScriptManager::GetInstance().RunString("function StartApplication() end");
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Corvane::CScriptManager::GetInstance().RunString("StartApplication = nil");
+    }
+
+    testsupport::ScratchFolder folder{"gameloop"};
+    testing_support::FakeClock clock;
+    testing_support::FakeEvents events{clock};
+    std::unique_ptr<QuietGameApp> app;
+};
+
+// Away from the window for more than the second of grace, the loop naps; a
+// close request (SIGTERM here) still ends the game the normal way, with the
+// profiles saved.
+TEST_F(GameAppLoopTest, ACloseRequestEndsTheGameWhileItIsSuspended)
+{
+    app = std::make_unique<QuietGameApp>();
+    app->dataFolder = folder.Path() + "/";
+    auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+    ASSERT_NE(platform, nullptr);
+    platform->SetClock(&clock);
+    platform->SetEventSource(&events);
+    clock.stepPerReading = 20; // frames of some length, so a second passes in a few dozen
+    ASSERT_TRUE(app->Init());
+    ASSERT_TRUE(CGameManager::Instance().AddPlayer("Alpha"));
+
+    const double start = clock.now;
+    events.Simple(platform::hge::SystemEvent::FocusLost, start + 100);
+    bool requested = false, gaveUp = false;
+    double suspendedAt = 0;
+    clock.onSleep = [&](double now)
+    {
+        // A nap of the loop without the focus: the game is suspended.
+        if (!platform->System_GetState(HGE_DONTSUSPEND) && !platform->System_IsActive() && suspendedAt == 0)
+            suspendedAt = now;
+        if (suspendedAt > 0 && !requested && now >= suspendedAt + 1000)
+        {
+            requested = true;
+            std::raise(SIGTERM);
+        }
+        if (!gaveUp && now >= start + 60000)
+        {
+            gaveUp = true; // the focus comes back, so a loop that ignored the request still ends
+            events.Simple(platform::hge::SystemEvent::FocusGained);
+        }
+    };
+    app->Run();
+    clock.onSleep = nullptr;
+    EXPECT_TRUE(requested);
+    EXPECT_GT(suspendedAt, start + 1000); // the grace after the focus went
+    EXPECT_FALSE(gaveUp) << "the close request waited for the focus";
+    EXPECT_TRUE(app->quit);
+    EXPECT_NE(testsupport::ReadText(folder / "data/users.xml").find("Name=\"Alpha\""), std::string::npos);
+    EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}
+
+} // namespace
