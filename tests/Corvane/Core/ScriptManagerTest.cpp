@@ -174,6 +174,45 @@ TEST_F(ScriptManagerTest, EveryScriptErrorIsShownOnceAndTheCallerCarriesOn)
     }
 }
 
+// An error value that is not text is named by its type, with the text its
+// __tostring gives when that works; a __tostring that fails or gives no text
+// does not stop the report.
+TEST_F(ScriptManagerTest, AnErrorValueThatIsNotTextIsDescribed)
+{
+    struct Case
+    {
+        const char* raise;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"error({})", "(error object is a table value)"},
+        {"error(nil)", "(error object is a nil value)"},
+        {"error(true)", "(error object is a boolean value)"},
+        {"error(setmetatable({}, { __tostring = function() return 'a described table' end }))",
+         "(error object is a table value: a described table)"},
+        {"error(setmetatable({}, { __tostring = function() error('tostring broke') end }))",
+         "(error object is a table value)"},
+        {"error(setmetatable({}, { __tostring = function() return {} end }))",
+         "(error object is a table value)"},
+        {"error(TestThing())", "(error object is a userdata value"},
+        {"error(12.5, 0)", "12.5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.raise);
+        console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
+        scripts.RunString(std::string("function Fixture() ") + c.raise + " end");
+        scripts.CallFunction("Fixture");
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + 1);
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_EQ(console.lines[0].rfind(c.described, 0), 0u) << console.lines[0];
+        EXPECT_NE(LogText().find("<strong>Lua error:</strong> " + std::string(c.described)),
+                  std::string::npos);
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+}
+
 TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)
 {
     char name[] = "/tmp/script_test_XXXXXX";
