@@ -114,6 +114,8 @@ CConsole::~CConsole()
 
 void CConsole::ShowAndGo()
 {
+    // Whatever took it off the screen: Hide (as at the start), SetVisible or Stop.
+    Show();
     SetVisible(true);
     Go();
 }
@@ -448,9 +450,7 @@ void ConsolePrint(const std::string& text)
 
 void ConsoleShow()
 {
-    CConsole* console = CConsole::GetInstance();
-    console->SetVisible(true);
-    console->Go();
+    CConsole::GetInstance()->ShowAndGo();
 }
 
 } // namespace Corvane

@@ -2,6 +2,7 @@
 
 #include "Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -215,6 +218,43 @@ namespace
 class GameAppLoopTest : public ::testing::Test
 {
 protected:
+    // Starts the game on the real platform, driven by the test's clock and events.
+    platform::hge::HgePlatform* Start()
+    {
+        app = std::make_unique<QuietGameApp>();
+        app->dataFolder = folder.Path() + "/";
+        auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+        EXPECT_NE(platform, nullptr);
+        if (!platform)
+            return nullptr;
+        platform->SetClock(&clock);
+        platform->SetEventSource(&events);
+        clock.stepPerReading = 20; // frames of some length, so a second passes in a few dozen
+        EXPECT_TRUE(app->Init());
+        return platform;
+    }
+    // Draws a frame and counts the pixels of the console's text colours (its
+    // green lines, its white prompt) in the band at the top where it is drawn.
+    int ConsolePixels()
+    {
+        HGE* hge = app->GetHge();
+        const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
+        if (!render)
+            return -1;
+        render();
+        constexpr int kWidth = 1024, kHeight = 120;
+        std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
+        if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
+            return -1;
+        int count = 0;
+        for (DWORD p : pixels)
+        {
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
+        }
+        return count;
+    }
+
     void SetUp() override
     {
         Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
@@ -239,14 +279,8 @@ protected:
 // profiles saved.
 TEST_F(GameAppLoopTest, ACloseRequestEndsTheGameWhileItIsSuspended)
 {
-    app = std::make_unique<QuietGameApp>();
-    app->dataFolder = folder.Path() + "/";
-    auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+    platform::hge::HgePlatform* platform = Start();
     ASSERT_NE(platform, nullptr);
-    platform->SetClock(&clock);
-    platform->SetEventSource(&events);
-    clock.stepPerReading = 20; // frames of some length, so a second passes in a few dozen
-    ASSERT_TRUE(app->Init());
     ASSERT_TRUE(CGameManager::Instance().AddPlayer("Alpha"));
 
     const double start = clock.now;
@@ -277,6 +311,81 @@ TEST_F(GameAppLoopTest, ACloseRequestEndsTheGameWhileItIsSuspended)
     EXPECT_TRUE(app->quit);
     EXPECT_NE(testsupport::ReadText(folder / "data/users.xml").find("Name=\"Alpha\""), std::string::npos);
     EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}
+
+// The console is hidden at the start; whatever hid it since, a script error
+// shows it on screen with the error, and so do ConsoleShow and a script that
+// blocks. Without them it never appears.
+TEST_F(GameAppLoopTest, TheConsoleComesOnScreenForAScriptErrorWhateverHidIt)
+{
+    ASSERT_NE(Start(), nullptr);
+    Corvane::CConsole* console = Corvane::CConsole::Existing();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->IsVisible());
+    EXPECT_EQ(ConsolePixels(), 0) << "the console is on screen without an error";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Corvane::CConsole&)> hide;
+        std::function<void()> show;
+    };
+    const auto scriptError = []
+    { Corvane::CScriptManager::GetInstance().RunString("error('shown on screen')"); };
+    bool gaveUp = false;
+    const auto blocking = [this, &gaveUp]
+    {
+        // The nested loop of the blocked script reads the answer. Frames of
+        // 1 ms nap once each, so the test can give up on a console that never
+        // reads it.
+        clock.stepPerReading = 0;
+        const double deadline = clock.now + 200;
+        clock.onSleep = [&gaveUp, deadline](double now)
+        {
+            Corvane::CConsole* blocked = Corvane::CConsole::Existing();
+            if (now > deadline && blocked && blocked->IsBlocked() && !gaveUp)
+            {
+                gaveUp = true;
+                blocked->ProcessConsoleCommand("y");
+            }
+        };
+        events.Key(HGEK_Y, true);
+        platform::hge::SystemEvent y;
+        y.type = platform::hge::SystemEvent::Text;
+        y.codePoint = 'y';
+        events.Push(y);
+        events.Key(HGEK_ENTER, true);
+        Corvane::CScriptManager::GetInstance().RunString("Console:BlockExecution()");
+        clock.onSleep = nullptr;
+        clock.stepPerReading = 20;
+    };
+    const Case cases[] = {
+        {"a script error after the start", [](Corvane::CConsole&) {}, scriptError},
+        {"a script error after Hide", [](Corvane::CConsole& c) { c.Hide(); }, scriptError},
+        {"a script error after SetVisible(false)", [](Corvane::CConsole& c) { c.SetVisible(false); },
+         scriptError},
+        {"a script error after Hide and Stop",
+         [](Corvane::CConsole& c)
+         {
+             c.Hide();
+             c.Stop();
+         },
+         scriptError},
+        {"ConsoleShow after Hide", [](Corvane::CConsole& c) { c.Hide(); }, [] { Corvane::ConsoleShow(); }},
+        {"BlockExecution after Hide", [](Corvane::CConsole& c) { c.Hide(); }, blocking},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.hide(*console);
+        EXPECT_EQ(ConsolePixels(), 0);
+        c.show();
+        EXPECT_TRUE(console->IsVisible());
+        EXPECT_FALSE(console->IsPaused());
+        EXPECT_GT(ConsolePixels(), 50) << "the console is not drawn";
+        console->Hide();
+    }
+    EXPECT_FALSE(gaveUp) << "the blocked console never read the answer";
 }
 
 } // namespace
