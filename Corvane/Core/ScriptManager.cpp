@@ -5,6 +5,7 @@
 #include "IScriptConsole.h"
 #include "Lua51Compat.h"
 #include "ScriptBindingQueue.h"
+#include "ScriptFileLoaders.h"
 #include "ScriptRegistrationTable.h"
 #include "os/Path.h"
 
@@ -132,6 +133,7 @@ CScriptManager::CScriptManager()
     luaL_requiref(m_state, "debug", luaopen_debug, 1);
     lua_pop(m_state, 1);
     OpenLua51Compat(m_state);
+    OpenScriptFileLoaders(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&CScriptManager::ReportError);
     CScriptRegistrationTable::QueueAll();
