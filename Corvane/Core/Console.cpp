@@ -114,6 +114,8 @@ CConsole::~CConsole()
 
 void CConsole::ShowAndGo()
 {
+    // Whatever took it off the screen: Hide (as at the start), SetVisible or Stop.
+    Show();
     SetVisible(true);
     Go();
 }
@@ -250,8 +252,13 @@ bool CConsole::HandleSpecialKey(const hgeInputEvent& event)
     case KEY_V:
         if (!ctrl)
             return false;
-        input += platform::os::GetClipboardText();
-        return true;
+        {
+            // One line: what follows a line break would come back from the
+            // history file as a command of its own.
+            const std::string pasted = platform::os::GetClipboardText();
+            input += pasted.substr(0, pasted.find_first_of("\r\n"));
+            return true;
+        }
     case KEY_GRAVE:
         return true;
     default:
@@ -395,12 +402,15 @@ void CConsole::LoadHistory()
     std::ifstream in(platform::os::ResolvePath(historyPath), std::ios::binary);
     if (!in)
         return;
-    uint64_t index = 0;
-    if (!(in >> index))
-        return;
-    in.get();
-    history.clear();
+    // The first line is the index; lines may end in CR LF.
     std::string line;
+    if (!std::getline(in, line))
+        return;
+    DropCarriageReturn(line);
+    uint64_t index = 0;
+    if (!(std::istringstream(line) >> index))
+        return;
+    history.clear();
     while (std::getline(in, line))
     {
         DropCarriageReturn(line);
@@ -440,9 +450,7 @@ void ConsolePrint(const std::string& text)
 
 void ConsoleShow()
 {
-    CConsole* console = CConsole::GetInstance();
-    console->SetVisible(true);
-    console->Go();
+    CConsole::GetInstance()->ShowAndGo();
 }
 
 } // namespace Corvane

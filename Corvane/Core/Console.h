@@ -54,6 +54,8 @@ public:
     float ElapsedTime() const { return 0.0f; }
 
     void ShowScriptError(const std::string& message) override;
+    // On screen and reading the keyboard, whatever hid or paused it before.
+    void ShowAndGo();
 
     // Handling of one key-down event; for tests as for the update.
     bool HandleSpecialKey(const hgeInputEvent& event);
@@ -77,7 +79,6 @@ public:
 private:
     static bool BlockedFrameFunc();
     float FontLineHeight() const;
-    void ShowAndGo();
 
     bool blocked = false;
     std::string input;
@@ -93,7 +94,7 @@ private:
 
 // AddLine on the console, made if needed.
 void ConsolePrint(const std::string& text);
-// Makes the console visible and sets it going.
+// Makes the console visible and sets it going (ShowAndGo).
 void ConsoleShow();
 
 } // namespace Corvane

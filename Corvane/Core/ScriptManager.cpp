@@ -5,6 +5,7 @@
 #include "IScriptConsole.h"
 #include "Lua51Compat.h"
 #include "ScriptBindingQueue.h"
+#include "ScriptFileLoaders.h"
 #include "ScriptRegistrationTable.h"
 #include "os/Path.h"
 
@@ -69,6 +70,28 @@ std::string Traceback(lua_State* L, const std::string& message)
     return traceback;
 }
 
+// An error value that is not text: its type, and the text its __tostring
+// gives when that runs without error and gives a string. Nothing else of the
+// value is touched (no other metamethod runs), so describing cannot fail.
+std::string DescribeErrorValue(lua_State* L)
+{
+    const int value = lua_gettop(L);
+    std::string text = std::string("(error object is a ") + luaL_typename(L, value) + " value";
+    if (lua_checkstack(L, 3) && luaL_getmetafield(L, value, "__tostring"))
+    {
+        lua_pushvalue(L, value);
+        if (lua_pcall(L, 1, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING)
+        {
+            size_t length = 0;
+            const char* described = lua_tolstring(L, -1, &length);
+            text += ": ";
+            text.append(described, length);
+        }
+    }
+    lua_settop(L, value);
+    return text + ")";
+}
+
 // The binding library keeps its instance records in Lua userdata and expects
 // them aligned for any type (16 bytes here), while Lua 5.2 places userdata
 // 40 bytes into a block. Shifting every block by 8 bytes puts the userdata on
@@ -110,6 +133,7 @@ CScriptManager::CScriptManager()
     luaL_requiref(m_state, "debug", luaopen_debug, 1);
     lua_pop(m_state, 1);
     OpenLua51Compat(m_state);
+    OpenScriptFileLoaders(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&CScriptManager::ReportError);
     CScriptRegistrationTable::QueueAll();
@@ -197,6 +221,8 @@ int CScriptManager::ReportError(lua_State* L)
             message.assign(text, length);
             lua_pop(L, 1);
         }
+        else
+            message = DescribeErrorValue(L);
 
         // A script error raised while the console shows one (the console
         // runs scripts too) is logged but not shown again, so the two cannot

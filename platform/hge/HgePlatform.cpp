@@ -355,7 +355,7 @@ bool HgePlatform::System_Start()
 
         UpdateMouseOver();
 
-        if (active_ || dontSuspend_)
+        if (active_ || dontSuspend_ || closePending_)
         {
             double dt = clock_->NowMs() - t0_;
             while (dt < 1.0)
@@ -383,6 +383,7 @@ bool HgePlatform::System_Start()
                     UpdatePowerStatus();
                 }
 
+                closePending_ = false;
                 if (frameFunc_())
                     break;
                 if (renderFunc_)
@@ -430,7 +431,10 @@ bool HgePlatform::PumpEvents()
 void HgePlatform::HandleCloseRequest()
 {
     if (exitFunc_ && !exitFunc_())
+    {
+        closePending_ = true;
         return;
+    }
     active_ = false;
     windowClosed_ = true;
     if (window_)

@@ -178,6 +178,10 @@ private:
     EventSource* events_ = nullptr;
     bool active_ = false;
     bool windowClosed_ = false;
+    // A close request the exit function kept for the game to handle: the
+    // frame function runs once even while the loop is suspended, so the game
+    // can end (or ignore) it.
+    bool closePending_ = false;
     int loopDepth_ = 0;
     double t0_ = 0, t0fps_ = 0;
     int frameCounter_ = 0;

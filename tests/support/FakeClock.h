@@ -4,6 +4,8 @@
 
 #include "hge/Clock.h"
 
+#include <functional>
+
 namespace testing_support
 {
 
@@ -13,6 +15,9 @@ public:
     double now = 1000.0;
     double stepPerReading = 0.0;
     int sleeps = 0;
+    // Called after every sleep with the new time: something that happens
+    // while the loop naps (a signal, a late event).
+    std::function<void(double)> onSleep;
 
     double NowMs() override
     {
@@ -23,6 +28,8 @@ public:
     {
         ++sleeps;
         now += ms;
+        if (onSleep)
+            onSleep(now);
     }
     void Advance(double ms) { now += ms; }
 };

@@ -48,6 +48,20 @@ void Timer::Update(float dt)
     std::vector<std::shared_ptr<IAction>>& pass = updating ? nested : snapshot;
     const bool outer = !updating;
     updating = true;
+    // Also when an action throws: the pass lets go of every action it holds
+    // (a cleared one would otherwise live on in the kept buffer).
+    struct SPassEnd
+    {
+        std::vector<std::shared_ptr<IAction>>& pass;
+        bool& updating;
+        bool outer;
+        ~SPassEnd()
+        {
+            pass.clear();
+            if (outer)
+                updating = false;
+        }
+    } end{pass, updating, outer};
     pass.assign(actions.begin(), actions.end());
     for (size_t i = 0; i < pass.size(); ++i)
     {
@@ -55,9 +69,6 @@ void Timer::Update(float dt)
         if (action->IsScheduled())
             action->Update(dt);
     }
-    pass.clear();
-    if (outer)
-        updating = false;
 }
 
 void Timer::Clear()

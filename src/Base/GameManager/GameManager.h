@@ -65,7 +65,8 @@ public:
     // The first profile whose name equals `name` ignoring ASCII case.
     Corvane::SPlayer* GetPlayer(const std::string& name) const;
     // Selects the profile of exactly this name and applies its options; an
-    // empty name, or a name of no profile, leaves none current.
+    // empty name leaves none current, and a name of no profile is logged as
+    // a warning and keeps the current profile (or none) as it was.
     void SetCurrentPlayer(const std::string& name, bool quiet);
     // The script form: SetCurrentPlayer (name, false); always false.
     bool SetCurrPlayer(const std::string& name);

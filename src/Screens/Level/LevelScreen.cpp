@@ -79,24 +79,12 @@ CLevelScreen::~CLevelScreen()
 template <class... A>
 void CLevelScreen::CallLevel(const char* method, A&&... args)
 {
-    // Called without the guard of the script manager's calls: a script error
-    // is reported by the binding library's error handler on its way out and
-    // stops here, so the level (and the frame) carry on.
+    // Through the script manager's guard: a script error is reported once and
+    // the level (and the frame) carry on. A level without its script object
+    // has nobody to tell.
     if (!levelObject.is_valid() || luabind::type(levelObject) == LUA_TNIL)
         return;
-    try
-    {
-        luabind::call_member<void>(levelObject, method, std::forward<A>(args)...);
-    }
-    catch (const luabind::error&)
-    {
-        Corvane::CHtmlLog::GetInstance().Error(std::string("The level script failed in ") + method + ".");
-    }
-    catch (const std::exception& e)
-    {
-        Corvane::CHtmlLog::GetInstance().Error(std::string("The level script failed in ") + method + ": " +
-                                               Corvane::CHtmlLog::Escape(e.what()));
-    }
+    Corvane::CScriptManager::GetInstance().CallMethod(levelObject, method, std::forward<A>(args)...);
 }
 
 void CLevelScreen::Update(float dt)
@@ -317,16 +305,7 @@ CLevelScreen* load_level(const std::string& levelName, const std::string& script
     SLevelServices::Get().SetCurrentScreen(level);
     const luabind::object levelObject = level->GetAssociatedLuaObject();
     if (levelObject.is_valid() && luabind::type(levelObject) != LUA_TNIL)
-    {
-        try
-        {
-            luabind::call_member<void>(levelObject, "OnLoaded");
-        }
-        catch (const std::exception&)
-        {
-            Corvane::CHtmlLog::GetInstance().Error("The level script failed in OnLoaded.");
-        }
-    }
+        Corvane::CScriptManager::GetInstance().CallMethod(levelObject, "OnLoaded");
     return level;
 }
 

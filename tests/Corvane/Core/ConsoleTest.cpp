@@ -5,6 +5,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "platform/os/Clipboard.h"
 #include "support/FakeHge.h"
 #include "support/TempFolder.h"
 
@@ -27,6 +28,13 @@ std::string Slurp(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::string Trim(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
 }
 
 hgeInputEvent Key(int key, int chr = 0, int flags = 0)
@@ -301,6 +309,64 @@ TEST_F(ConsoleTest, HistoryFileSurvivesTheRun)
     EXPECT_EQ(again.GetHistoryIndex(), 2u);
     Press(HGEK_UP);
     EXPECT_EQ(again.GetInput(), "last");
+}
+
+// A history file written on Windows reads as the same entries.
+TEST_F(ConsoleTest, HistoryWithWindowsLineEndsReadsTheSame)
+{
+    engine.reset();
+    folder.Write("ConsoleHistory.txt", "1\r\nfirst\r\nsecond\r\n");
+    StartEngine();
+    CConsole& console = *CConsole::GetInstance();
+    EXPECT_EQ(console.GetHistory(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(console.GetHistoryIndex(), 1u);
+}
+
+// Ctrl+V adds the clipboard's text up to its first line break, so one entry
+// of the history is one command when the file is read back.
+TEST_F(ConsoleTest, APasteEndsAtItsFirstLineBreak)
+{
+    // The clipboard needs the platform's window system running.
+    hgeOverrideForTesting(nullptr);
+    HGE* desktop = hgeCreate(HGE_VERSION);
+    desktop->System_SetState(HGE_SCREENWIDTH, 64);
+    desktop->System_SetState(HGE_SCREENHEIGHT, 48);
+    desktop->System_SetState(HGE_WINDOWED, true);
+    const bool started = desktop->System_Initiate();
+    hgeOverrideForTesting(&fake);
+    ASSERT_TRUE(started) << desktop->System_GetErrorMessage();
+
+    struct Case
+    {
+        const char* clipboard;
+        const char* added;
+    };
+    const Case cases[] = {
+        {"print(1)\nprint(2)", "print(1)"},
+        {"help\r\nquit", "help"},
+        {"speed 2\rspawn", "speed 2"},
+        {"plain", "plain"},
+        {"\nlater", ""},
+    };
+    CConsole& console = Shown();
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clipboard);
+        ASSERT_TRUE(platform::os::SetClipboardText(c.clipboard));
+        Type("x ");
+        Press(HGEK_V, HGEINP_CTRL);
+        EXPECT_EQ(console.GetInput(), std::string("x ") + c.added);
+        Type("\r");
+        expected.push_back(Trim(std::string("x ") + c.added));
+    }
+    EXPECT_EQ(console.GetHistory(), expected);
+    engine.reset();
+    StartEngine();
+    EXPECT_EQ(CConsole::GetInstance()->GetHistory(), expected);
+
+    desktop->System_Shutdown();
+    desktop->Release();
 }
 
 TEST_F(ConsoleTest, BlockedScriptWaitsForYes)

@@ -5,6 +5,7 @@
 #include "Core/ScriptBindingQueue.h"
 #include "Core/ScriptManagerAccessor.h"
 #include "hgeVector.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,121 @@ TEST_F(ScriptManagerTest, EveryScriptErrorIsShownOnceAndTheCallerCarriesOn)
         // The state still works.
         EXPECT_EQ(scripts.CallFunction<std::string>("tostring", 7), "7");
     }
+}
+
+// An error value that is not text is named by its type, with the text its
+// __tostring gives when that works; a __tostring that fails or gives no text
+// does not stop the report.
+TEST_F(ScriptManagerTest, AnErrorValueThatIsNotTextIsDescribed)
+{
+    struct Case
+    {
+        const char* raise;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"error({})", "(error object is a table value)"},
+        {"error(nil)", "(error object is a nil value)"},
+        {"error(true)", "(error object is a boolean value)"},
+        {"error(setmetatable({}, { __tostring = function() return 'a described table' end }))",
+         "(error object is a table value: a described table)"},
+        {"error(setmetatable({}, { __tostring = function() error('tostring broke') end }))",
+         "(error object is a table value)"},
+        {"error(setmetatable({}, { __tostring = function() return {} end }))",
+         "(error object is a table value)"},
+        {"error(TestThing())", "(error object is a userdata value"},
+        {"error(12.5, 0)", "12.5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.raise);
+        console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
+        scripts.RunString(std::string("function Fixture() ") + c.raise + " end");
+        scripts.CallFunction("Fixture");
+        EXPECT_EQ(LuaErrorRows(), rowsBefore + 1);
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_EQ(console.lines[0].rfind(c.described, 0), 0u) << console.lines[0];
+        EXPECT_NE(LogText().find("<strong>Lua error:</strong> " + std::string(c.described)),
+                  std::string::npos);
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+}
+
+// Lua's own file functions find files the way every loader of the program
+// does: backslashes and any letter case reach the file on disk.
+TEST_F(ScriptManagerTest, LuasFileFunctionsTakeTheProgramsSpellingOfFileNames)
+{
+    testing_support::TempFolder folder;
+    folder.Write("scripts/menu.lua", "MenuRuns = (MenuRuns or 0) + 1 return 'menu', ...");
+    folder.Write("scripts/env.lua", "return answer");
+    folder.Write("lib/sub/helper.lua", "module(..., package.seeall)\n"
+                                       "function Hello() return 'hello from ' .. _NAME end");
+    folder.Write("lib/broken.lua", "local = 1");
+    scripts.RunString("Fixture = {} Base = [[" + folder.Path() + "]] SavedPath = package.path");
+    struct Case
+    {
+        const char* what;
+        std::string code; // sets Fixture.result
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"dofile, backslashes and mixed case",
+         "local a, b = dofile(Base .. [[\\Scripts\\Menu.LUA]]) Fixture.result = a .. ' ' .. tostring(b)",
+         "menu nil"},
+        {"loadfile, then called with arguments",
+         "local f = loadfile(Base .. [[\\SCRIPTS\\menu.lua]]) local a, b = f('x') Fixture.result = a .. ' ' "
+         ".. b",
+         "menu x"},
+        {"loadfile with a mode and an environment",
+         "Fixture.result = tostring(loadfile(Base .. [[\\Scripts\\Env.lua]], 't', { answer = 42 })())", "42"},
+        {"loadfile refusing text in binary mode",
+         "local f, message = loadfile(Base .. [[\\Scripts\\Env.lua]], 'b') "
+         "Fixture.result = tostring(f) .. ' ' .. tostring(message:find('attempt to load a text chunk') ~= "
+         "nil)",
+         "nil true"},
+        {"loadfile of no file",
+         "local f, message = loadfile(Base .. [[\\Scripts\\None.lua]]) "
+         "Fixture.result = tostring(f) .. ' ' .. tostring(message:find('cannot open') ~= nil)",
+         "nil true"},
+        {"dofile of no file", "Fixture.result = tostring(pcall(dofile, Base .. [[\\Scripts\\None.lua]]))",
+         "false"},
+        {"require of a module of a sub-folder, made by module()",
+         "package.path = Base .. '/?.lua;' .. SavedPath "
+         "local m = require('Lib.Sub.Helper') "
+         "Fixture.result = m.Hello() .. ' ' .. tostring(Lib.Sub.Helper == m) .. ' ' .. "
+         "tostring(require('Lib.Sub.Helper') == m)",
+         "hello from Lib.Sub.Helper true true"},
+        {"require of a module of backslashes",
+         "package.path = Base .. '\\\\?.LUA;' .. SavedPath "
+         "Fixture.result = tostring(require('Lib\\\\Sub\\\\Helper')._NAME)",
+         "Lib\\Sub\\Helper"},
+        {"require of no module",
+         "package.path = Base .. '/?.lua' "
+         "local ok, message = pcall(require, 'Lib.None') "
+         "Fixture.result = tostring(ok) .. ' ' .. tostring(message:find('no file', 1, true) ~= nil)",
+         "false true"},
+        {"require of a module that does not load",
+         "package.path = Base .. '/?.lua' "
+         "local ok, message = pcall(require, 'Lib.Broken') "
+         "Fixture.result = tostring(ok) .. ' ' .. tostring(message:find('error loading module', 1, true) ~= "
+         "nil)",
+         "false true"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        console.lines.clear();
+        scripts.RunString("Fixture.result = nil " + c.code + " package.path = SavedPath");
+        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+        luabind::object result = luabind::globals(L)["Fixture"]["result"];
+        EXPECT_EQ(luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)",
+                  c.expected);
+    }
+    EXPECT_EQ(luabind::object_cast<int>(luabind::globals(L)["MenuRuns"]), 2);
+    scripts.RunString("Base = nil SavedPath = nil MenuRuns = nil Lib = nil "
+                      "package.loaded['Lib.Sub.Helper'] = nil package.loaded['Lib\\\\Sub\\\\Helper'] = nil "
+                      "_G['Lib\\\\Sub\\\\Helper'] = nil");
 }
 
 TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)

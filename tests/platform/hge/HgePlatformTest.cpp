@@ -352,6 +352,72 @@ TEST_F(HgePlatformTest, InactiveWindowSleepsUnlessTold)
     EXPECT_EQ(gained, 2);
 }
 
+// A close request that the game answers by quitting (its exit function saves
+// and sets the flag its frame function returns) ends the loop also while the
+// window is away and the loop naps; one the game refuses lets it nap on.
+TEST_F(HgePlatformTest, ACloseRequestReachesTheGameWhileSuspended)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> request;
+    };
+    const Case cases[] = {
+        {"window close", [&] { events.Simple(SystemEvent::CloseRequest); }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+    };
+    hge->System_SetState(HGE_DONTSUSPEND, false);
+    for (bool quits : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (quits ? ", quitting" : ", refused"));
+            double lostAt = 0, backAt = 0;
+            bool requested = false, back = false, quit = false;
+            int asked = 0, framesWhileAway = 0;
+            g_exit = [&]
+            {
+                ++asked;
+                quit = quits;
+                return false;
+            };
+            g_frame = [&]
+            {
+                if (lostAt == 0)
+                {
+                    lostAt = clock.now;
+                    backAt = lostAt + 10000; // ends the loop on the old behaviour too
+                    events.Simple(SystemEvent::FocusLost);
+                }
+                else if (clock.now < backAt)
+                    ++framesWhileAway;
+                return quit || clock.now >= backAt;
+            };
+            clock.onSleep = [&](double now)
+            {
+                if (!requested && lostAt > 0 && now >= lostAt + 2000)
+                {
+                    requested = true;
+                    c.request();
+                }
+                if (!back && lostAt > 0 && now >= backAt)
+                {
+                    back = true;
+                    events.Simple(SystemEvent::FocusGained);
+                }
+            };
+            ASSERT_TRUE(hge->System_Start());
+            clock.onSleep = nullptr;
+            events.Simple(SystemEvent::FocusGained); // for the next case, if the focus never came back
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(framesWhileAway, 1); // one frame for the request, no more
+            if (quits)
+                EXPECT_LT(clock.now, backAt) << "the loop waited for the focus to come back";
+            else
+                EXPECT_GE(clock.now, backAt);
+        }
+}
+
 TEST_F(HgePlatformTest, WinTabInFullScreenStepsOutAndComesBack)
 {
     hge->System_SetState(HGE_WINDOWED, false);

@@ -2,16 +2,23 @@
 
 #include "Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "hge/HgePlatform.h"
+#include "support/FakeClock.h"
+#include "support/FakeEvents.h"
 #include "support/FakeHge.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -203,3 +210,182 @@ TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
     EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
     EXPECT_TRUE(gm.DeletePlayer("Alpha"));
 }
+
+// The program's loop on the real platform, with a clock and events of the test.
+namespace
+{
+
+class GameAppLoopTest : public ::testing::Test
+{
+protected:
+    // Starts the game on the real platform, driven by the test's clock and events.
+    platform::hge::HgePlatform* Start()
+    {
+        app = std::make_unique<QuietGameApp>();
+        app->dataFolder = folder.Path() + "/";
+        auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+        EXPECT_NE(platform, nullptr);
+        if (!platform)
+            return nullptr;
+        platform->SetClock(&clock);
+        platform->SetEventSource(&events);
+        clock.stepPerReading = 20; // frames of some length, so a second passes in a few dozen
+        EXPECT_TRUE(app->Init());
+        return platform;
+    }
+    // Draws a frame and counts the pixels of the console's text colours (its
+    // green lines, its white prompt) in the band at the top where it is drawn.
+    int ConsolePixels()
+    {
+        HGE* hge = app->GetHge();
+        const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
+        if (!render)
+            return -1;
+        render();
+        constexpr int kWidth = 1024, kHeight = 120;
+        std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
+        if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
+            return -1;
+        int count = 0;
+        for (DWORD p : pixels)
+        {
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
+        }
+        return count;
+    }
+
+    void SetUp() override
+    {
+        Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
+        Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
+        CGameManager::Instance().GetGlobalTimer().Clear();
+        Corvane::CScriptManager::GetInstance().RunString("function StartApplication() end");
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Corvane::CScriptManager::GetInstance().RunString("StartApplication = nil");
+    }
+
+    testsupport::ScratchFolder folder{"gameloop"};
+    testing_support::FakeClock clock;
+    testing_support::FakeEvents events{clock};
+    std::unique_ptr<QuietGameApp> app;
+};
+
+// Away from the window for more than the second of grace, the loop naps; a
+// close request (SIGTERM here) still ends the game the normal way, with the
+// profiles saved.
+TEST_F(GameAppLoopTest, ACloseRequestEndsTheGameWhileItIsSuspended)
+{
+    platform::hge::HgePlatform* platform = Start();
+    ASSERT_NE(platform, nullptr);
+    ASSERT_TRUE(CGameManager::Instance().AddPlayer("Alpha"));
+
+    const double start = clock.now;
+    events.Simple(platform::hge::SystemEvent::FocusLost, start + 100);
+    bool requested = false, gaveUp = false;
+    double suspendedAt = 0;
+    clock.onSleep = [&](double now)
+    {
+        // A nap of the loop without the focus: the game is suspended.
+        if (!platform->System_GetState(HGE_DONTSUSPEND) && !platform->System_IsActive() && suspendedAt == 0)
+            suspendedAt = now;
+        if (suspendedAt > 0 && !requested && now >= suspendedAt + 1000)
+        {
+            requested = true;
+            std::raise(SIGTERM);
+        }
+        if (!gaveUp && now >= start + 60000)
+        {
+            gaveUp = true; // the focus comes back, so a loop that ignored the request still ends
+            events.Simple(platform::hge::SystemEvent::FocusGained);
+        }
+    };
+    app->Run();
+    clock.onSleep = nullptr;
+    EXPECT_TRUE(requested);
+    EXPECT_GT(suspendedAt, start + 1000); // the grace after the focus went
+    EXPECT_FALSE(gaveUp) << "the close request waited for the focus";
+    EXPECT_TRUE(app->quit);
+    EXPECT_NE(testsupport::ReadText(folder / "data/users.xml").find("Name=\"Alpha\""), std::string::npos);
+    EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}
+
+// The console is hidden at the start; whatever hid it since, a script error
+// shows it on screen with the error, and so do ConsoleShow and a script that
+// blocks. Without them it never appears.
+TEST_F(GameAppLoopTest, TheConsoleComesOnScreenForAScriptErrorWhateverHidIt)
+{
+    ASSERT_NE(Start(), nullptr);
+    Corvane::CConsole* console = Corvane::CConsole::Existing();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(console->IsVisible());
+    EXPECT_EQ(ConsolePixels(), 0) << "the console is on screen without an error";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Corvane::CConsole&)> hide;
+        std::function<void()> show;
+    };
+    const auto scriptError = []
+    { Corvane::CScriptManager::GetInstance().RunString("error('shown on screen')"); };
+    bool gaveUp = false;
+    const auto blocking = [this, &gaveUp]
+    {
+        // The nested loop of the blocked script reads the answer. Frames of
+        // 1 ms nap once each, so the test can give up on a console that never
+        // reads it.
+        clock.stepPerReading = 0;
+        const double deadline = clock.now + 200;
+        clock.onSleep = [&gaveUp, deadline](double now)
+        {
+            Corvane::CConsole* blocked = Corvane::CConsole::Existing();
+            if (now > deadline && blocked && blocked->IsBlocked() && !gaveUp)
+            {
+                gaveUp = true;
+                blocked->ProcessConsoleCommand("y");
+            }
+        };
+        events.Key(HGEK_Y, true);
+        platform::hge::SystemEvent y;
+        y.type = platform::hge::SystemEvent::Text;
+        y.codePoint = 'y';
+        events.Push(y);
+        events.Key(HGEK_ENTER, true);
+        Corvane::CScriptManager::GetInstance().RunString("Console:BlockExecution()");
+        clock.onSleep = nullptr;
+        clock.stepPerReading = 20;
+    };
+    const Case cases[] = {
+        {"a script error after the start", [](Corvane::CConsole&) {}, scriptError},
+        {"a script error after Hide", [](Corvane::CConsole& c) { c.Hide(); }, scriptError},
+        {"a script error after SetVisible(false)", [](Corvane::CConsole& c) { c.SetVisible(false); },
+         scriptError},
+        {"a script error after Hide and Stop",
+         [](Corvane::CConsole& c)
+         {
+             c.Hide();
+             c.Stop();
+         },
+         scriptError},
+        {"ConsoleShow after Hide", [](Corvane::CConsole& c) { c.Hide(); }, [] { Corvane::ConsoleShow(); }},
+        {"BlockExecution after Hide", [](Corvane::CConsole& c) { c.Hide(); }, blocking},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.hide(*console);
+        EXPECT_EQ(ConsolePixels(), 0);
+        c.show();
+        EXPECT_TRUE(console->IsVisible());
+        EXPECT_FALSE(console->IsPaused());
+        EXPECT_GT(ConsolePixels(), 50) << "the console is not drawn";
+        console->Hide();
+    }
+    EXPECT_FALSE(gaveUp) << "the blocked console never read the answer";
+}
+
+} // namespace

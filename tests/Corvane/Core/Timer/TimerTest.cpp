@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -122,6 +124,23 @@ TEST(TimerTest, ActionsRemovedDuringAPassDoNotRunAfterwards)
         later->Finish();
         EXPECT_EQ(calls, "first ");
     }
+}
+
+// An action whose function throws ends the tick, but the tick lets go of
+// every action it held: a cleared action is freed, and later ticks run as usual.
+TEST(TimerTest, AnActionThatThrowsLeavesNothingHeld)
+{
+    Timer timer;
+    int calls = 0;
+    timer.Add([] { throw std::runtime_error("action failed"); }, 0, "failing", false, 0, -1, false);
+    std::weak_ptr<IAction> later =
+        timer.Add([&] { ++calls; }, 0, "later", false, 0, IAction::kEndless, false);
+    EXPECT_THROW(timer.Update(0.1f), std::runtime_error);
+    EXPECT_EQ(calls, 0);
+    timer.Update(0.1f);
+    EXPECT_EQ(calls, 1);
+    timer.Clear();
+    EXPECT_TRUE(later.expired()) << "a cleared action is still held by the timer";
 }
 
 TEST(TimerTest, ActionsAddedDuringAPassStartOnTheNext)

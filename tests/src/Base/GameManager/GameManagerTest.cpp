@@ -170,6 +170,9 @@ TEST_F(GameManagerTest, NameComparisons)
     EXPECT_EQ(gm->GetCurrPlayer()->name, "Alpha");
     EXPECT_FALSE(gm->SetCurrPlayer("Zoë"));
     EXPECT_EQ(gm->GetCurrPlayer()->name, "Zoë");
+    gm->SetCurrentPlayer("Nobody", true); // no such profile: the current one stays
+    ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Zoë");
     gm->SetCurrentPlayer("", true);
     EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "Screens/Level/LevelScreen.h"
 
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "LevelWorld.h"
@@ -8,6 +9,10 @@
 #include "Screens/Level/ScriptedGameScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -351,6 +356,106 @@ TEST_F(LevelScreenStateTest, RemoveTasksActiveStatesDropsTheLevelsOwnValues)
     ASSERT_TRUE(state.HasState("TaskIsActive", "Attic"));
     EXPECT_EQ(state.GetState("TaskIsActive", "Attic").Values(), (std::vector<std::string>{"Other(task1)"}));
     level->RemoveTasksActiveStates("Nowhere"); // logged, nothing else
+}
+
+} // namespace
+
+namespace
+{
+
+// A level object whose direct callbacks raise an error naming the callback
+// and its place among the calls, so each report can be told apart in the log;
+// the play field's callbacks do nothing.
+const char* const kFailingLevel = R"(
+local direct = { OnLoaded = true, OnDestroy = true, OnButtonPress = true, OnAllItemsFound = true,
+                 OnLastItemFound = true, OnObjectReachPanel = true }
+function FailingObject()
+    return setmetatable({}, { __index = function(t, method)
+        if not direct[method] then return function() end end
+        return function(self, ...)
+            Calls[#Calls + 1] = method
+            error('level failed in ' .. method .. ' #' .. #Calls)
+        end
+    end })
+end
+function TestLevel(name) return FailingObject() end
+local cups = CTask('cups') cups:AddObject('cup1')
+play_field:GetLevelScreen():AddTask(cups)
+)";
+
+class LevelScriptErrorTest : public LevelScreenTest
+{
+protected:
+    LevelScriptErrorTest() { Corvane::CHtmlLog::GetInstance().SetPath(folder.Path() + "/Log.html"); }
+    std::string LogText() const
+    {
+        std::ifstream in(folder.Path() + "/Log.html");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    // The newest call is `method`, its error is in the log exactly once, and
+    // the Lua stack is as it was.
+    void ExpectReportedOnce(const std::string& method, int top)
+    {
+        const Strings calls = Calls();
+        ASSERT_FALSE(calls.empty()) << method;
+        EXPECT_EQ(calls.back(), method);
+        const std::string message = "level failed in " + method + " #" + std::to_string(calls.size());
+        EXPECT_EQ(Occurrences(LogText(), message), 1u) << message;
+        EXPECT_EQ(lua_gettop(scripts.GetLuaState()), top) << method;
+    }
+};
+
+TEST_F(LevelScriptErrorTest, EveryDirectCallbackMayFailAndTheLevelGoesOn)
+{
+    world.hge.Ini_SetString("System", "CheatsEnabled", "1");
+    const int top = lua_gettop(scripts.GetLuaState());
+    const std::string path =
+        folder.Write("level.lua", std::string(level_testing::kRecordingLevel) + kFailingLevel);
+
+    CLevelScreen* level = load_level("TestLevel", path);
+    ExpectReportedOnce("OnLoaded", top);
+
+    level->ButtonPress("menu");
+    ExpectReportedOnce("OnButtonPress", top);
+
+    Frame();
+    Frame({HGEK_F10});
+    ExpectReportedOnce("OnAllItemsFound", top);
+
+    CPanel* panel = level->GetPanel();
+    Corvane::CGameObjectBase* bar =
+        panel->CreateObject("panel_bottom_ho", Anim("clear"), 500, 700, 0, 0, 1, 1);
+    bar->SetLayer(3.0f);
+    panel->SetMode(1);
+    panel->FillTaskList();
+    CPlayField* field = level->GetPlayField();
+    CGameObject* cup = field->CreateObject("cup1", Anim("opaque"), 100, 100, 1, 0, 1, 1);
+    Frame();
+    field->OnObjectFound(cup);
+    ExpectReportedOnce("OnLastItemFound", top);
+
+    Run(2.5f); // the flight ends: its arrival, then the end of the level
+    const Strings calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "OnObjectReachPanel");
+    EXPECT_EQ(
+        Occurrences(LogText(), "level failed in OnObjectReachPanel #" + std::to_string(calls.size() - 1)),
+        1u);
+    ExpectReportedOnce("OnAllItemsFound", top);
+
+    level->Destroy();
+    Frame();
+    Frame();
+    ExpectReportedOnce("OnDestroy", top);
+    EXPECT_EQ(Calls(), (Strings{"OnLoaded", "OnButtonPress", "OnAllItemsFound", "OnLastItemFound",
+                                "OnObjectReachPanel", "OnAllItemsFound", "OnDestroy"}));
 }
 
 } // namespace

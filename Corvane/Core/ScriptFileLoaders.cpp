@@ -1,0 +1,191 @@
+#include "ScriptFileLoaders.h"
+
+#include "os/Path.h"
+
+#include <string>
+
+extern "C"
+{
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace Corvane
+{
+namespace
+{
+
+// Lua raises its errors with longjmp, which skips C++ destructors: the
+// functions below keep no C++ object alive across a call that may raise, and
+// hand text over to Lua under protection.
+
+int PushTextBody(lua_State* L)
+{
+    const auto* text = static_cast<const std::string*>(lua_touserdata(L, 1));
+    lua_pushlstring(L, text->data(), text->size());
+    return 1;
+}
+
+// Pushes `text`, or on a memory error the error's message; the status.
+int PushText(lua_State* L, const std::string& text)
+{
+    lua_pushcfunction(L, &PushTextBody);
+    lua_pushlightuserdata(L, const_cast<std::string*>(&text));
+    return lua_pcall(L, 1, 1, 0);
+}
+
+// luaL_loadfilex on the resolved name (standard input without a name).
+int LoadResolved(lua_State* L, const char* name, const char* mode)
+{
+    if (!name)
+        return luaL_loadfilex(L, nullptr, mode);
+    int status = LUA_OK;
+    bool resolved = false;
+    try
+    {
+        const std::string file = platform::os::ResolvePath(name);
+        status = PushText(L, file);
+        resolved = true;
+    }
+    catch (...)
+    {
+    }
+    if (!resolved)
+        lua_pushstring(L, name); // as given
+    else if (status != LUA_OK)
+        return status; // its message is on the stack
+    status = luaL_loadfilex(L, lua_tostring(L, -1), mode);
+    lua_remove(L, -2); // the file name
+    return status;
+}
+
+int DoFileContinue(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
+
+// dofile ([filename])
+int DoFile(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (LoadResolved(L, name, nullptr) != LUA_OK)
+        return lua_error(L);
+    lua_callk(L, 0, LUA_MULTRET, 0, &DoFileContinue);
+    return DoFileContinue(L);
+}
+
+// loadfile ([filename [, mode [, env]]])
+int LoadFile(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    const char* mode = luaL_optstring(L, 2, nullptr);
+    const int env = lua_isnone(L, 3) ? 0 : 3;
+    if (LoadResolved(L, name, mode) != LUA_OK)
+    {
+        lua_pushnil(L);
+        lua_insert(L, -2); // nil, message
+        return 2;
+    }
+    if (env != 0)
+    {
+        lua_pushvalue(L, env);
+        if (!lua_setupvalue(L, -2, 1)) // the chunk's first upvalue is its environment
+            lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// The first template of `path` (separated by ";") whose file exists once "?"
+// is replaced by `name` ("." becomes "/"), resolved; or, when none does, the
+// lines "\n\tno file '...'" for each template tried. True when found.
+bool FindModuleFile(const char* name, const char* path, std::string& out)
+{
+    std::string module(name);
+    for (char& c : module)
+        if (c == '.')
+            c = '/';
+    std::string tried;
+    const std::string templates(path);
+    std::string::size_type begin = 0;
+    while (begin <= templates.size())
+    {
+        std::string::size_type end = templates.find(';', begin);
+        if (end == std::string::npos)
+            end = templates.size();
+        std::string file = templates.substr(begin, end - begin);
+        begin = end + 1;
+        if (file.empty())
+            continue;
+        for (std::string::size_type at = file.find('?'); at != std::string::npos;
+             at = file.find('?', at + module.size()))
+            file.replace(at, 1, module);
+        if (platform::os::FileExists(file))
+        {
+            out = platform::os::ResolvePath(file);
+            return true;
+        }
+        tried += "\n\tno file '" + file + "'";
+    }
+    out = tried;
+    return false;
+}
+
+// The searcher of Lua files of package.searchers; its upvalue is the package table.
+int SearchLuaModule(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* path = lua_tostring(L, -1);
+    if (!path)
+        return luaL_error(L, "'package.path' must be a string");
+    bool found = false;
+    int status = -1;
+    try
+    {
+        std::string text;
+        found = FindModuleFile(name, path, text);
+        status = PushText(L, text); // the file, or the templates tried
+    }
+    catch (...)
+    {
+    }
+    if (status == -1)
+        return luaL_error(L, "module '%s': its file could not be looked for", name);
+    if (status != LUA_OK)
+        return lua_error(L);
+    if (!found)
+        return 1;
+    const char* file = lua_tostring(L, -1);
+    if (luaL_loadfile(L, file) != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
+                          lua_tostring(L, -1));
+    lua_insert(L, -2); // the loader, then the file name it is given
+    return 2;
+}
+
+} // namespace
+
+void OpenScriptFileLoaders(lua_State* L)
+{
+    lua_pushcfunction(L, &DoFile);
+    lua_setglobal(L, "dofile");
+    lua_pushcfunction(L, &LoadFile);
+    lua_setglobal(L, "loadfile");
+
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "searchers");
+        if (lua_istable(L, -1))
+        {
+            lua_pushvalue(L, -2);
+            lua_pushcclosure(L, &SearchLuaModule, 1);
+            lua_rawseti(L, -2, 2); // after package.preload, before the C libraries
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+} // namespace Corvane
