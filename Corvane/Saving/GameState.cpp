@@ -6,6 +6,17 @@
 
 namespace Corvane
 {
+namespace
+{
+
+// A name, value or tag as far as the state's file can hold it (cut before a
+// NUL byte, with a warning).
+std::string Saveable(const std::string& text, const char* what)
+{
+    return XMLDocument::Printable(text, std::string("a game state ") + what);
+}
+
+} // namespace
 
 bool CGameState::CGameStateRecord::HasValue(const std::string& value) const
 {
@@ -42,11 +53,14 @@ CGameState::~CGameState()
 
 void CGameState::AddState(const std::string& name, const std::string& value, const std::string& tag)
 {
-    tags_[tag][name].AddValue(value);
+    tags_[Saveable(tag, "tag")][Saveable(name, "name")].AddValue(Saveable(value, "value"));
 }
 
-void CGameState::SetState(const std::string& name, const std::string& value, const std::string& tag)
+void CGameState::SetState(const std::string& rawName, const std::string& rawValue, const std::string& rawTag)
 {
+    const std::string name = Saveable(rawName, "name");
+    const std::string value = Saveable(rawValue, "value");
+    const std::string tag = Saveable(rawTag, "tag");
     if (!HasState(name, tag))
     {
         AddState(name, value, tag);
@@ -196,6 +210,11 @@ namespace
 
 using Record = CGameState::CGameStateRecord;
 
+void AddRecordValue(Record& r, const std::string& value)
+{
+    r.AddValue(Saveable(value, "value"));
+}
+
 void AddDefault(CGameState& s, const std::string& name, const std::string& value)
 {
     s.AddState(name, value);
@@ -245,7 +264,7 @@ bool RegisterGameStateScript()
     using namespace luabind;
     module(L)[class_<Record>("CGameStateRecord")
                   .def(constructor<>())
-                  .def("AddValue", &Record::AddValue)
+                  .def("AddValue", &AddRecordValue)
                   .def("HasValue", &Record::HasValue)
                   .def("GetSize", &Record::GetSize)
                   .def("Get", &Record::Get),
