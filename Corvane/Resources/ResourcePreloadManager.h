@@ -17,6 +17,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,7 +105,10 @@ private:
     bool PassesFpsGateLocked();
     SGroup* FindGroupLocked(const std::string& normalisedName);
     const SGroup* FindGroupLocked(const std::string& normalisedName) const;
-    void ParseFolderInto(const std::string& folder, std::vector<std::string>& out) const;
+    // `visited` holds the folders (device, inode) already scanned, so a
+    // folder reached again through a directory link is not listed twice.
+    void ParseFolderInto(const std::string& folder, std::vector<std::string>& out,
+                         std::set<std::pair<uint64_t, uint64_t>>& visited) const;
 
     HGE* m_hge;
     CResourceManager& m_cache;
