@@ -46,7 +46,9 @@ public:
     void PreloadTextures(const std::string& groupName, const std::vector<std::string>& textureNames);
 
     // The pictures below `folder` (depth first, sorted) whose size is under the
-    // limit of their kind, in the cache's name form.
+    // limit of their kind, in the cache's name form. A folder reached again
+    // through a directory link (a loop, or a second link to it) is not
+    // scanned again.
     std::vector<std::string> ParseFolder(const std::string& folder) const;
 
     void ResetGroupAge(const std::string& groupName);

@@ -48,23 +48,23 @@ std::vector<std::string> Components(const std::string& path)
 constexpr int kMaxSpellingsTried = 256;
 
 // The entries of `folder` (ending with '/', or "" for the current folder)
-// that spell `part`: the exact spelling first when it exists, then the others
-// that differ from it only in ASCII case, in sorted order.
+// that spell `part`: the exact spelling alone when it exists, else those that
+// differ from it only in ASCII case, in sorted order.
 std::vector<std::string> Spellings(const std::string& folder, const std::string& part)
 {
-    std::vector<std::string> spellings;
     if (Exists(folder + part))
-        spellings.push_back(part);
+        return {part};
+    std::vector<std::string> spellings;
     if (part == "." || part == "..")
         return spellings;
     for (const std::string& entry : ListDirectory(folder.empty() ? "." : folder))
-        if (entry != part && strcasecmp(entry.c_str(), part.c_str()) == 0)
+        if (strcasecmp(entry.c_str(), part.c_str()) == 0)
             spellings.push_back(entry);
     return spellings;
 }
 
-// Looks for parts[i...] below `resolved`, trying every spelling of each level
-// in turn, so a file is found even when a neighbour folder of another letter
+// Looks for parts[i...] below `resolved`, trying each spelling of a level in
+// turn, so a file is found even when a neighbour folder of another letter
 // case comes first. True with the full name in `found`.
 bool FindSpelling(const std::string& resolved, const std::vector<std::string>& parts, size_t i,
                   std::string& found, int& budget)

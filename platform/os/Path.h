@@ -14,10 +14,11 @@ namespace platform::os
 std::string ToNativeSeparators(const std::string& name);
 
 // The native form of `name`. When no file of exactly that name exists, each
-// component is looked up without regard to ASCII case, left to right: the
-// exact spelling first, then the others in sorted order, and the first
-// spelling under which the whole name exists wins (so "Pics/a.png" is found
-// in "pics/" even beside a folder "Pics" that lacks it). A name with no
+// component is looked up without regard to ASCII case, left to right: a
+// component that exists as spelt is taken as it is; otherwise its other
+// spellings are tried in sorted order, and the first under which the whole
+// name exists wins (so "PICS/a.png" is found in "pics/" even beside a folder
+// "Pics" that lacks it). A name with no
 // existing match keeps the real spelling of the folders that do exist and the
 // rest as given, so it can still be created (beside the files of that folder,
 // not in a new one).

@@ -143,10 +143,7 @@ std::string CGameManager::FreeStem(const std::string& natural) const
     for (int n = 2;; ++n)
     {
         const std::string suffix = "~" + std::to_string(n);
-        std::string stem = natural + suffix;
-        if (!IsUsableFileStem(stem))
-            stem = natural.substr(0, natural.size() > suffix.size() ? natural.size() - suffix.size() : 0) +
-                   suffix;
+        const std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
         if (!StemTaken(stem, nullptr) && !platform::os::FileExists(PathOfStem(stem)))
             return stem;
     }

@@ -69,8 +69,7 @@ std::string ProfileNameProblem(const std::string& name)
 
 bool IsUsableFileStem(const std::string& stem)
 {
-    const size_t longest = std::strlen(STATE_FILE_ENDING) + std::strlen(".damaged");
-    return !stem.empty() && stem.size() + longest <= MAX_FILE_NAME_LENGTH && ProfileFileStem(stem) == stem;
+    return !stem.empty() && stem.size() <= MAX_FILE_STEM_LENGTH && ProfileFileStem(stem) == stem;
 }
 
 namespace

@@ -18,8 +18,10 @@ bool SameProfileFile(const std::string& stemA, const std::string& stemB);
 
 // The ending of a profile's state file after its stem.
 inline constexpr const char* STATE_FILE_ENDING = "_state.xml";
-// The longest name a file of a profile gets: "<stem>_state.xml.damaged".
+// The longest file name a file system allows; a profile's longest file name
+// is "<stem>_state.xml.damaged", which bounds the stem.
 inline constexpr size_t MAX_FILE_NAME_LENGTH = 255;
+inline constexpr size_t MAX_FILE_STEM_LENGTH = MAX_FILE_NAME_LENGTH - sizeof("_state.xml.damaged") + 1;
 
 // Why a profile of this name could never be saved, or the empty text when it
 // can: an empty name, a NUL byte (the profile list cannot hold it), or a
