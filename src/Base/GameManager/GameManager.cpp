@@ -130,10 +130,10 @@ std::string CGameManager::StateFileStem(const SPlayer* player) const
     return found != stems_.end() ? found->second : (player ? ProfileFileStem(player->name) : std::string());
 }
 
-bool CGameManager::StemTaken(const std::string& stem, const SPlayer* except) const
+bool CGameManager::StemTaken(const std::string& stem) const
 {
     for (const SPlayer* other : players_)
-        if (other != except && SameProfileFile(StateFileStem(other), stem))
+        if (SameProfileFile(StateFileStem(other), stem))
             return true;
     return false;
 }
@@ -144,7 +144,7 @@ std::string CGameManager::FreeStem(const std::string& natural) const
     {
         const std::string suffix = "~" + std::to_string(n);
         const std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
-        if (!StemTaken(stem, nullptr) && !platform::os::FileExists(PathOfStem(stem)))
+        if (!StemTaken(stem) && !platform::os::FileExists(PathOfStem(stem)))
             return stem;
     }
 }
@@ -270,13 +270,13 @@ bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
         const std::string natural = ProfileFileStem(name);
         std::string stem = natural;
         const std::string file = child->GetAttributeValue<std::string>("File");
-        if (IsUsableFileStem(file) && !StemTaken(file, nullptr))
+        if (IsUsableFileStem(file) && !StemTaken(file))
             stem = file;
         // The progress is read from `source`: the profile's own file, or, for
         // a profile that gets a file of its own only now, the file its name
         // found until then.
         std::string source = PathOfStem(stem);
-        if (StemTaken(stem, nullptr))
+        if (StemTaken(stem))
         {
             stem = FreeStem(natural);
             CHtmlLog::GetInstance().Warning(

@@ -119,9 +119,9 @@ private:
     void ClearPlayers();
     std::string PathOfStem(const std::string& stem) const;
     std::string BackupFile() const { return profilesFile_ + ".bak"; }
-    // Whether a profile other than `except` keeps its state under `stem`
-    // (letter case not told apart).
-    bool StemTaken(const std::string& stem, const Corvane::SPlayer* except) const;
+    // Whether a profile keeps its state under `stem` (letter case not told
+    // apart).
+    bool StemTaken(const std::string& stem) const;
     // A stem for a profile whose own would be another's: "<stem>~2", "~3"...
     std::string FreeStem(const std::string& natural) const;
     // Replaces the players by the `Player` elements of `profiles`; false when
