@@ -194,8 +194,8 @@ std::shared_ptr<Element> SoundProfiles(XMLDocument& list)
 
 bool CGameManager::LoadPlayers()
 {
-    RemoveStaleTemporaryFiles(FolderOf(profilesFile_));
-    RemoveStaleTemporaryFiles(dataFolder_);
+    RemoveStaleTemporaryFiles(FolderOf(profilesFile_), false);
+    RemoveStaleTemporaryFiles(dataFolder_, true);
 
     XMLDocument list("");
     const bool opened = list.Load(profilesFile_);

@@ -3,6 +3,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,15 +119,19 @@ bool MoveFileAside(const std::string& path, const std::string& tag)
     return true;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& folder)
+void RemoveStaleTemporaryFiles(const std::string& folder, bool besideTheirFile)
 {
     if (folder.empty())
         return;
     const std::string resolved = platform::os::ResolvePath(folder);
     const std::string prefix = resolved.back() == '/' ? resolved : resolved + "/";
-    for (const std::string& entry : platform::os::ListDirectory(resolved, true))
+    const std::vector<std::string> entries = platform::os::ListDirectory(resolved, true);
+    for (const std::string& entry : entries)
     {
         if (entry.size() <= 4 || entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+            continue;
+        if (besideTheirFile &&
+            !std::binary_search(entries.begin(), entries.end(), entry.substr(0, entry.size() - 4)))
             continue;
         if (std::remove((prefix + entry).c_str()) == 0)
             Corvane::CHtmlLog::GetInstance().Info("Removed the unfinished save " +

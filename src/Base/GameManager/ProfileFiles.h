@@ -40,6 +40,8 @@ bool IsUsableFileStem(const std::string& stem);
 // (with a log line) when it could not be moved.
 [[nodiscard]] bool MoveFileAside(const std::string& path, const std::string& tag);
 
-// Removes the temporary files ("*.tmp") an interrupted save left directly in
-// `folder` (the saved file itself is always whole: the old or the new one).
-void RemoveStaleTemporaryFiles(const std::string& folder);
+// Removes the temporary files ("<file>.tmp") an interrupted save left
+// directly in `folder` (the saved file itself is always whole: the old or the
+// new one). With `besideTheirFile`, only those whose file exists beside them
+// go, for a folder that may also hold files that are not the game's.
+void RemoveStaleTemporaryFiles(const std::string& folder, bool besideTheirFile);

@@ -639,7 +639,9 @@ TEST_F(GameManagerTest, InterruptedSavesAndDeletionsLeaveNothingBehind)
     SaveAlphaAndBeta();
     WriteText(DataFile("users.xml.tmp"), "<Players><Prof");
     WriteText(DataFile("Beta_state.xml.tmp"), "");
+    WriteText(save / "app.ini", "[SYSTEM]");
     WriteText(save / "app.ini.tmp", "[SYS");
+    WriteText(save / "notes.tmp", "not a save of the game's");
     {
         auto gm = Manager();
         EXPECT_TRUE(gm->LoadPlayers());
@@ -648,7 +650,7 @@ TEST_F(GameManagerTest, InterruptedSavesAndDeletionsLeaveNothingBehind)
     }
     EXPECT_EQ(Entries(save / "data"),
               (std::vector<std::string>{"Alpha_state.xml", "users.xml", "users.xml.bak"}));
-    EXPECT_EQ(Entries(save.Path()), std::vector<std::string>{"data"});
+    EXPECT_EQ(Entries(save.Path()), (std::vector<std::string>{"app.ini", "data", "notes.tmp"}));
     {
         auto gm = Manager();
         EXPECT_TRUE(gm->LoadPlayers());
