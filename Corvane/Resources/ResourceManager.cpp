@@ -56,19 +56,16 @@ CResourceManager::~CResourceManager()
 
 std::string CResourceManager::NormaliseName(const std::string& name)
 {
-    std::string key = name;
+    std::string key = platform::os::ToNativeSeparators(name);
     for (char& c : key)
-    {
-        if (c == '\\')
-            c = '/';
-        else if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    }
     return key;
 }
 
 CResourceManager::SEntry& CResourceManager::FindOrLoadLocked(std::unique_lock<std::mutex>& lock,
-                                                             const std::string& key, bool addRef)
+                                                             const std::string& key, const std::string& name,
+                                                             bool addRef)
 {
     for (;;)
     {
@@ -90,7 +87,9 @@ CResourceManager::SEntry& CResourceManager::FindOrLoadLocked(std::unique_lock<st
     }
     m_textures[key] = entry;
     lock.unlock();
-    const HTEXTURE texture = TextureLoad(m_hge, key, std::string());
+    // The key only finds the entry: the file is the one the caller named, so
+    // of two names that differ only in letter case the right one is read.
+    const HTEXTURE texture = TextureLoad(m_hge, platform::os::ToNativeSeparators(name), std::string());
     lock.lock();
     holder->SetValue(texture);
     SEntry& loaded = m_textures[key];
@@ -103,7 +102,7 @@ CTextureHandle CResourceManager::GetTexture(const std::string& name, bool addRef
 {
     const std::string key = NormaliseName(name);
     std::unique_lock<std::mutex> lock(m_mutex);
-    CTextureHolder* holder = FindOrLoadLocked(lock, key, addRef).holder;
+    CTextureHolder* holder = FindOrLoadLocked(lock, key, name, addRef).holder;
     // Made under the lock, so the entry cannot be freed before it is referenced.
     return CTextureHandle(this, holder, &CResourceManager::OnHolderReleased);
 }
@@ -112,7 +111,7 @@ void CResourceManager::KeepTexture(const std::string& name)
 {
     const std::string key = NormaliseName(name);
     std::unique_lock<std::mutex> lock(m_mutex);
-    SEntry& entry = FindOrLoadLocked(lock, key, false);
+    SEntry& entry = FindOrLoadLocked(lock, key, name, false);
     ++entry.keptRefs;
     entry.holder->AddRef();
 }

@@ -2,7 +2,9 @@
 // handle; a texture is loaded on the first request and freed when its last
 // handle and the cache's own "keep" references are gone.
 //
-// Names that differ only in letter case or in "/" against "\" are one entry.
+// Names that differ only in letter case, in "/" against "\" or in repeated
+// separators are one entry; a picture is read from the file as its first
+// caller spelt it (found by the path helper), not from the lower-cased key.
 // The texture side may be used from any thread (the preload worker loads
 // through it). A picture is decoded outside the cache lock; a request for a
 // name whose load is in flight waits for that load instead of starting another.
@@ -74,7 +76,7 @@ public:
     // The name of the built-in font.
     static constexpr const char* SYSTEM_FONT = "SystemFont";
 
-    // The cache key of a name: "/" separators, ASCII lower case.
+    // The cache key of a name: single "/" separators, ASCII lower case.
     static std::string NormaliseName(const std::string& name);
 
     // Diagnostics: references of a cached name (-1 when not cached) and the
@@ -91,8 +93,10 @@ private:
     };
     using Map = std::unordered_map<std::string, SEntry>;
 
-    // Returns the entry with the lock held, loading it first when needed.
-    SEntry& FindOrLoadLocked(std::unique_lock<std::mutex>& lock, const std::string& key, bool addRef);
+    // Returns the entry with the lock held, loading it first when needed from
+    // the file `name` (the caller's spelling of `key`).
+    SEntry& FindOrLoadLocked(std::unique_lock<std::mutex>& lock, const std::string& key,
+                             const std::string& name, bool addRef);
     // Called by the last handle's Release.
     void OnHolderReleased(CTextureHolder* holder);
     // Removes `holder` from the map when its count is still 0; returns its texture to free.

@@ -90,15 +90,19 @@ void CResourcePreloadManager::PreloadTextures(const std::string& groupName,
 std::vector<std::string> CResourcePreloadManager::ParseFolder(const std::string& folder) const
 {
     std::vector<std::string> out;
+    std::set<std::pair<uint64_t, uint64_t>> visited;
     if (!folder.empty())
-        ParseFolderInto(folder, out);
+        ParseFolderInto(folder, out, visited);
     return out;
 }
 
-void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::vector<std::string>& out) const
+void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::vector<std::string>& out,
+                                              std::set<std::pair<uint64_t, uint64_t>>& visited) const
 {
     const std::string resolved = platform::os::ResolvePath(folder);
-    if (!platform::os::DirectoryExists(resolved))
+    struct stat self;
+    if (::stat(resolved.c_str(), &self) != 0 || !S_ISDIR(self.st_mode) ||
+        !visited.insert({uint64_t(self.st_dev), uint64_t(self.st_ino)}).second)
         return;
     for (const std::string& entry : platform::os::ListDirectory(resolved))
     {
@@ -109,7 +113,7 @@ void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::ve
             continue;
         if (S_ISDIR(st.st_mode))
         {
-            ParseFolderInto(path, out);
+            ParseFolderInto(path, out, visited);
             continue;
         }
         if (!S_ISREG(st.st_mode))

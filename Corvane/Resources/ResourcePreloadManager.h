@@ -17,6 +17,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +46,9 @@ public:
     void PreloadTextures(const std::string& groupName, const std::vector<std::string>& textureNames);
 
     // The pictures below `folder` (depth first, sorted) whose size is under the
-    // limit of their kind, in the cache's name form.
+    // limit of their kind, in the cache's name form. A folder reached again
+    // through a directory link (a loop, or a second link to it) is not
+    // scanned again.
     std::vector<std::string> ParseFolder(const std::string& folder) const;
 
     void ResetGroupAge(const std::string& groupName);
@@ -104,7 +107,10 @@ private:
     bool PassesFpsGateLocked();
     SGroup* FindGroupLocked(const std::string& normalisedName);
     const SGroup* FindGroupLocked(const std::string& normalisedName) const;
-    void ParseFolderInto(const std::string& folder, std::vector<std::string>& out) const;
+    // `visited` holds the folders (device, inode) already scanned, so a
+    // folder reached again through a directory link is not listed twice.
+    void ParseFolderInto(const std::string& folder, std::vector<std::string>& out,
+                         std::set<std::pair<uint64_t, uint64_t>>& visited) const;
 
     HGE* m_hge;
     CResourceManager& m_cache;

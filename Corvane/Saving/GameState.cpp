@@ -6,9 +6,15 @@
 
 namespace Corvane
 {
-
 namespace
 {
+
+// A name, value or tag as far as the state's file can hold it (cut before a
+// NUL byte, with a warning).
+std::string Saveable(const std::string& text, const char* what)
+{
+    return XMLDocument::Printable(text, std::string("a game state ") + what);
+}
 
 bool Holds(const CGameState::CGameStateRecord::ValueList& values, const std::string& value)
 {
@@ -57,11 +63,14 @@ CGameState::~CGameState()
 
 void CGameState::AddState(const std::string& name, const std::string& value, const std::string& tag)
 {
-    tags_[tag][name].AddValue(value);
+    tags_[Saveable(tag, "tag")][Saveable(name, "name")].AddValue(Saveable(value, "value"));
 }
 
-void CGameState::SetState(const std::string& name, const std::string& value, const std::string& tag)
+void CGameState::SetState(const std::string& rawName, const std::string& rawValue, const std::string& rawTag)
 {
+    const std::string name = Saveable(rawName, "name");
+    const std::string value = Saveable(rawValue, "value");
+    const std::string tag = Saveable(rawTag, "tag");
     if (!HasState(name, tag))
     {
         AddState(name, value, tag);
@@ -223,7 +232,7 @@ public:
     CRecordHandle() : values(std::make_shared<Record::ValueList>()) {}
     explicit CRecordHandle(const Record& record) : values(record.Share()) {}
 
-    void AddValue(const std::string& value) { values->push_back(value); }
+    void AddValue(const std::string& value) { values->push_back(Saveable(value, "value")); }
     bool HasValue(const std::string& value) const { return Holds(*values, value); }
     unsigned int GetSize() const { return static_cast<unsigned int>(values->size()); }
     std::string Get(unsigned int index) const { return At(*values, index); }

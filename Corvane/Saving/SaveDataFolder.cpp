@@ -82,7 +82,12 @@ std::string GetSaveDataFolder(const std::string& subFolder, const std::string& f
         if (base.empty())
             continue; // not available: never probe the current folder in its place
         const std::string folder = MakeSubFolder(base, subFolder);
-        if (platform::os::DirectoryExists(folder) && IsFolderWritable(folder))
+        if (!platform::os::DirectoryExists(folder))
+            continue;
+        // A folder that already holds the game's files stays the save folder
+        // when it cannot be written: its saves are read there and nothing is
+        // written, instead of a fresh start elsewhere that hides them.
+        if (IsFolderWritable(folder) || !platform::os::ListDirectory(folder).empty())
             return folder;
     }
     CHtmlLog::GetInstance().Warning("Unable to find suitable folder to save data.");

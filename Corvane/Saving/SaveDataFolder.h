@@ -1,7 +1,10 @@
 // The one folder per user where the game keeps what it writes. Candidates,
 // in order: the user's data folder, the machine-wide data folder, the
 // user's state folder; the first where the game's sub-folder can be made and
-// a file written in it wins. Every folder text ends with "/".
+// a file written in it wins, or, before it, one whose sub-folder already
+// holds files even though it cannot be written (the player's saves, made
+// read-only: the game then reads them and saves nothing; the application
+// says so). Every folder text ends with "/".
 #pragma once
 
 #include <string>

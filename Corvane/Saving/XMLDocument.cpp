@@ -3,7 +3,11 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <sstream>
+#include <strings.h>
 #include <tinyxml.h>
 
 namespace Corvane
@@ -37,12 +41,120 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target)
+// The depth scan below follows the parser's own reading of tags closely
+// enough that it never counts less than the parser nests.
+
+bool StartsWith(const char* p, const char* prefix)
+{
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+bool StartsWithIgnoringCase(const char* p, const char* prefix)
+{
+    return strncasecmp(p, prefix, std::strlen(prefix)) == 0;
+}
+
+// The parser's blanks, and the byte order marks it passes over as blanks.
+const char* SkipBlanks(const char* p)
+{
+    for (;;)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c != 0 && std::isspace(c))
+            ++p;
+        else if (c == 0xEF && (StartsWith(p, "\xEF\xBB\xBF") || StartsWith(p, "\xEF\xBF\xBE") ||
+                               StartsWith(p, "\xEF\xBF\xBF")))
+            p += 3;
+        else
+            return p;
+    }
+}
+
+// Bytes from 127 up count as letters for the parser.
+bool IsNameStart(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 127 || std::isalpha(u) || c == '_';
+}
+
+bool IsNameChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 127 || std::isalnum(u) || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+const char* After(const char* p, const char* end)
+{
+    const char* found = std::strstr(p, end);
+    return found ? found + std::strlen(end) : p + std::strlen(p);
+}
+
+// One attribute (name = value, the value quoted or not); null where the
+// parser would stop with an error.
+const char* SkipAttribute(const char* p)
+{
+    while (IsNameChar(*p))
+        ++p;
+    p = SkipBlanks(p);
+    if (*p != '=')
+        return nullptr;
+    p = SkipBlanks(p + 1);
+    if (*p == '"' || *p == '\'')
+    {
+        const char* end = std::strchr(p + 1, *p);
+        return end ? end + 1 : nullptr;
+    }
+    while (*p && !std::isspace(static_cast<unsigned char>(*p)) && *p != '/' && *p != '>')
+        ++p;
+    return p;
+}
+
+// A declaration ends at the first '>' outside the values of its version,
+// encoding and standalone attributes.
+const char* SkipDeclaration(const char* p)
+{
+    p += 5; // "<?xml"
+    while (*p)
+    {
+        if (*p == '>')
+            return p + 1;
+        p = SkipBlanks(p);
+        if (StartsWithIgnoringCase(p, "version") || StartsWithIgnoringCase(p, "encoding") ||
+            StartsWithIgnoringCase(p, "standalone"))
+        {
+            p = SkipAttribute(p);
+            if (!p)
+                return nullptr;
+        }
+        else
+        {
+            while (*p && *p != '>' && !std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+    }
+    return nullptr;
+}
+
+// A text read from `path` as far as it can be written again (see Printable),
+// with a warning naming the file when it had to be cut.
+std::string ReadBack(const std::string& text, const std::string& path, bool& warned)
+{
+    const size_t nul = text.find('\0');
+    if (nul == std::string::npos)
+        return text;
+    if (!warned)
+        CHtmlLog::GetInstance().Warning("The file " + CHtmlLog::Escape(path) +
+                                        " holds a NUL character; its texts are cut there");
+    warned = true;
+    return text.substr(0, nul);
+}
+
+void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target, const std::string& path, bool& warned)
 {
     const TiXmlNode* first = source.FirstChild();
     if (first && first->ToText())
     {
-        std::string text = first->ValueStr();
+        std::string text = ReadBack(first->ValueStr(), path, warned);
         // Blanks are read as written. When elements follow the text, the
         // blanks at its end are the indentation of the first of them.
         if (source.FirstChildElement())
@@ -55,11 +167,11 @@ void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target)
         target.SetValue(text);
     }
     for (const TiXmlAttribute* a = source.FirstAttribute(); a; a = a->Next())
-        target.AddAttribute(a->NameTStr(), a->ValueStr());
+        target.AddAttribute(a->NameTStr(), ReadBack(a->ValueStr(), path, warned));
     for (const TiXmlElement* child = source.FirstChildElement(); child; child = child->NextSiblingElement())
     {
         auto element = std::make_shared<XMLDocument::XMLElement>(child->ValueStr());
-        Copy(*child, *element);
+        Copy(*child, *element, path, warned);
         target.AddElement(element);
     }
 }
@@ -99,6 +211,72 @@ std::string XMLDocument::Escape(const std::string& text)
     return out;
 }
 
+std::string XMLDocument::Printable(const std::string& text, const std::string& what)
+{
+    const size_t nul = text.find('\0');
+    if (nul == std::string::npos)
+        return text;
+    CHtmlLog::GetInstance().Warning("A text holding a NUL byte was cut there: " + CHtmlLog::Escape(what));
+    return text.substr(0, nul);
+}
+
+int XMLDocument::NestingDepth(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    const char* p = text.c_str(); // the parser, too, reads up to the first NUL
+    while (*p)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (p[1] == '/' && depth > 0)
+        {
+            --depth;
+            p = After(p, ">");
+        }
+        else if (StartsWithIgnoringCase(p, "<?xml"))
+            p = SkipDeclaration(p);
+        else if (StartsWith(p, "<!--"))
+            p = After(p, "-->");
+        else if (StartsWith(p, "<![CDATA["))
+            p = After(p, "]]>");
+        else if (IsNameStart(p[1]))
+        {
+            ++p;
+            while (IsNameChar(*p))
+                ++p;
+            for (;;)
+            {
+                p = SkipBlanks(p);
+                if (*p == '/')
+                {
+                    p = p[1] == '>' ? p + 2 : nullptr;
+                    break;
+                }
+                if (*p == '>')
+                {
+                    deepest = std::max(deepest, ++depth);
+                    ++p;
+                    break;
+                }
+                if (!*p)
+                    break;
+                p = SkipAttribute(p);
+                if (!p)
+                    break;
+            }
+        }
+        else
+            p = After(p, ">"); // other "<!" and "<?" constructs
+        if (!p)
+            break; // the parser stops here with an error
+    }
+    return deepest;
+}
+
 std::string XMLDocument::XMLAttribute::GetString() const
 {
     return name + "=\"" + Escape(value) + "\"";
@@ -109,9 +287,14 @@ void XMLDocument::XMLElement::AddElement(const std::shared_ptr<XMLElement>& elem
     elements_.push_back(element);
 }
 
+void XMLDocument::XMLElement::SetValue(const std::string& value)
+{
+    value_ = Printable(value, "the value of " + name_);
+}
+
 void XMLDocument::XMLElement::AddAttribute(const std::string& name, const std::string& value)
 {
-    attributes_.push_back(std::make_shared<XMLAttribute>(name, value));
+    attributes_.push_back(std::make_shared<XMLAttribute>(name, Printable(value, name_ + " " + name)));
 }
 
 std::shared_ptr<XMLDocument::XMLAttribute>
@@ -210,16 +393,26 @@ bool XMLDocument::Load(const std::string& path)
         errorId_ = ERROR_OPENING_FILE;
         return false;
     }
+    text = NormaliseLineEnds(text);
+    // The parser recurses once per level; a deeper file would exhaust the stack.
+    if (NestingDepth(text) > MAX_DEPTH)
+    {
+        errorId_ = TiXmlBase::TIXML_ERROR;
+        CHtmlLog::GetInstance().Warning("The file " + CHtmlLog::Escape(path) + " is nested more than " +
+                                        std::to_string(MAX_DEPTH) + " levels deep and was not read");
+        return false;
+    }
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(NormaliseLineEnds(text).c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     errorId_ = document.Error() ? document.ErrorId() : 0;
     if (document.Error())
         return false;
     if (const TiXmlElement* source = document.FirstChildElement())
     {
         auto root = std::make_shared<XMLElement>(source->ValueStr());
-        Copy(*source, *root);
+        bool warned = false;
+        Copy(*source, *root, path, warned);
         root_ = root;
     }
     return true;

@@ -4,6 +4,7 @@
 // four blanks per level, empty elements self-closed, no declaration, no
 // final line feed. `&`, `<`, `>` and `"` are printed as entities, and a
 // carriage return as "&#13;" (read back as it was, not as a line feed).
+// A NUL byte has no form that reads back, so texts are cut before it.
 #pragma once
 
 #include <memory>
@@ -38,11 +39,14 @@ public:
         const std::string& GetName() const { return name_; }
         void SetName(const std::string& name) { name_ = name; }
         std::string GetValue() const { return value_; }
-        void SetValue(const std::string& value) { value_ = value; }
+        // A value holding a NUL byte is cut there, with a warning (see
+        // Printable).
+        void SetValue(const std::string& value);
         void SetValue(const char* value) { value_ = value ? value : ""; }
 
         void AddElement(const std::shared_ptr<XMLElement>& element);
-        // Appends; an attribute of the same name already present stays.
+        // Appends; an attribute of the same name already present stays. The
+        // value is cut at a NUL byte, with a warning.
         void AddAttribute(const std::string& name, const std::string& value);
 
         AttributeList& GetAttributes() { return attributes_; }
@@ -74,6 +78,9 @@ public:
         ElementList elements_;
     };
 
+    // The deepest nesting a file may have; no file of ours comes near it.
+    static constexpr int MAX_DEPTH = 128;
+
     explicit XMLDocument(const std::string& rootName);
     virtual ~XMLDocument();
 
@@ -81,7 +88,9 @@ public:
     const std::shared_ptr<XMLElement>& GetRootElementRef() const { return root_; }
 
     // Parses the file and replaces the tree; on failure the tree stays and
-    // the error id tells why (2: the file cannot be opened).
+    // the error id tells why (2: the file cannot be opened). A file nested
+    // deeper than MAX_DEPTH is refused before it is parsed (logged). A value
+    // read with a NUL byte in it (from "&#0;") is cut there, with a warning.
     [[nodiscard]] bool Load(const std::string& path);
     // Prints the tree into the file through a temporary file renamed into
     // place, creating missing folders; false (and a log line) when the file
@@ -95,6 +104,15 @@ public:
 
     // Entity escaping of the printer.
     static std::string Escape(const std::string& text);
+
+    // `text` as far as the printer can write it so that it reads back the
+    // same: cut before its first NUL byte (the parser stops there). A text
+    // that had to be cut is logged as a warning naming `what`.
+    static std::string Printable(const std::string& text, const std::string& what);
+
+    // The deepest element nesting the parser would reach on `text` (at
+    // least; constructs it would refuse may count deeper), without recursion.
+    static int NestingDepth(const std::string& text);
 
 private:
     std::shared_ptr<XMLElement> root_;

@@ -43,12 +43,64 @@ std::vector<std::string> Components(const std::string& path)
     return parts;
 }
 
+// How many spellings one resolution may try before it gives up (a folder
+// tree full of names that differ only in letter case).
+constexpr int kMaxSpellingsTried = 256;
+
+// The entries of `folder` (ending with '/', or "" for the current folder)
+// that spell `part`: the exact spelling alone when it exists, else those that
+// differ from it only in ASCII case, in sorted order.
+std::vector<std::string> Spellings(const std::string& folder, const std::string& part)
+{
+    if (Exists(folder + part))
+        return {part};
+    std::vector<std::string> spellings;
+    if (part == "." || part == "..")
+        return spellings;
+    for (const std::string& entry : ListDirectory(folder.empty() ? "." : folder))
+        if (strcasecmp(entry.c_str(), part.c_str()) == 0)
+            spellings.push_back(entry);
+    return spellings;
+}
+
+// Looks for parts[i...] below `resolved`, trying each spelling of a level in
+// turn, so a file is found even when a neighbour folder of another letter
+// case comes first. True with the full name in `found`.
+bool FindSpelling(const std::string& resolved, const std::vector<std::string>& parts, size_t i,
+                  std::string& found, int& budget)
+{
+    if (i == parts.size())
+    {
+        found = resolved;
+        return Exists(resolved);
+    }
+    for (const std::string& spelling : Spellings(resolved, parts[i]))
+    {
+        if (--budget < 0)
+            return false;
+        std::string next = resolved + spelling;
+        if (i + 1 < parts.size())
+            next += '/';
+        if (FindSpelling(next, parts, i + 1, found, budget))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string ToNativeSeparators(const std::string& name)
 {
-    std::string out = name;
-    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name)
+    {
+        if (c == '\\')
+            c = '/';
+        if (c == '/' && !out.empty() && out.back() == '/')
+            continue; // "a//b" is "a/b": one spelling, one file
+        out += c;
+    }
     return out;
 }
 
@@ -59,29 +111,27 @@ std::string ResolvePath(const std::string& name)
         return native;
 
     const bool absolute = native[0] == '/';
-    std::string resolved = absolute ? "/" : "";
+    const std::string start = absolute ? "/" : "";
     const std::vector<std::string> parts = Components(native);
+    int budget = kMaxSpellingsTried;
+    std::string found;
+    if (FindSpelling(start, parts, 0, found, budget))
+    {
+        if (native.back() == '/' && (found.empty() || found.back() != '/'))
+            found += '/';
+        return found;
+    }
+
+    // Nothing of this name under any spelling: the folders found on the way
+    // keep their real spelling (the exact one, else the first in sorted
+    // order), the rest stays as given, so a file made under that name lands
+    // beside the files it belongs with.
+    std::string resolved = start;
     for (size_t i = 0; i < parts.size(); ++i)
     {
-        const std::string& part = parts[i];
-        const std::string folder = resolved.empty() ? "." : resolved;
-        std::string candidate = resolved + part;
-        if (part != "." && part != ".." && !Exists(candidate))
+        const std::vector<std::string> spellings = Spellings(resolved, parts[i]);
+        if (spellings.empty() || !Exists(resolved + spellings.front()))
         {
-            for (const std::string& entry : ListDirectory(folder))
-            {
-                if (strcasecmp(entry.c_str(), part.c_str()) == 0)
-                {
-                    candidate = resolved + entry;
-                    break;
-                }
-            }
-        }
-        if (!Exists(candidate))
-        {
-            // Nothing of this name under any spelling: the folders found so
-            // far keep their real spelling, the rest stays as given, so a file
-            // made under that name lands beside the files it belongs with.
             std::string rest;
             for (size_t j = i; j < parts.size(); ++j)
                 rest += (j > i ? "/" : "") + parts[j];
@@ -89,11 +139,11 @@ std::string ResolvePath(const std::string& name)
                 rest += '/';
             return resolved + rest;
         }
-        resolved = candidate;
+        resolved += spellings.front();
         if (i + 1 < parts.size())
             resolved += '/';
     }
-    if (!native.empty() && native.back() == '/' && (resolved.empty() || resolved.back() != '/'))
+    if (native.back() == '/' && (resolved.empty() || resolved.back() != '/'))
         resolved += '/';
     return resolved;
 }

@@ -10,14 +10,18 @@
 namespace platform::os
 {
 
-// Backslashes become slashes; repeated separators are kept as they are.
+// Backslashes become slashes, and a run of separators becomes one.
 std::string ToNativeSeparators(const std::string& name);
 
 // The native form of `name`. When no file of exactly that name exists, each
-// component is looked up without regard to ASCII case, left to right; the
-// first match in sorted order wins. A name with no existing match keeps the
-// real spelling of the folders that do exist and the rest as given, so it can
-// still be created (beside the files of that folder, not in a new one).
+// component is looked up without regard to ASCII case, left to right: a
+// component that exists as spelt is taken as it is; otherwise its other
+// spellings are tried in sorted order, and the first under which the whole
+// name exists wins (so "PICS/a.png" is found in "pics/" even beside a folder
+// "Pics" that lacks it). A name with no
+// existing match keeps the real spelling of the folders that do exist and the
+// rest as given, so it can still be created (beside the files of that folder,
+// not in a new one).
 std::string ResolvePath(const std::string& name);
 
 bool FileExists(const std::string& name);      // a regular file, after ResolvePath

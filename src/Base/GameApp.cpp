@@ -4,6 +4,7 @@
 #include "Base/GameManager/GameManager.h"
 #include "Base/GameScriptRows.h"
 #include "Corvane/Core/Console.h"
+#include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/Localization.h"
@@ -13,8 +14,11 @@
 #include "hge.h"
 #include "hgeAnimation.h"
 #include "hgeResourceManager.h"
+#include "platform/os/Path.h"
 
 #include <luabind/luabind.hpp>
+
+#include <cstdio>
 
 namespace
 {
@@ -62,7 +66,40 @@ bool ScriptExit(GameApp& app)
     return app.Exit();
 }
 
+// Whether a row could be added to the file (made when missing; nothing is
+// written to it).
+bool CanAppendTo(const std::string& file)
+{
+    std::FILE* f = std::fopen(platform::os::ResolvePath(file).c_str(), "ab");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
 } // namespace
+
+void GameApp::ReportUnwritableSaveFolder()
+{
+    if (Corvane::IsFolderWritable(dataFolder))
+        return;
+    const std::string folder = dataFolder.empty() ? std::string("./") : dataFolder;
+    const std::string text =
+        "The save folder " + folder +
+        " cannot be written: nothing will be saved (profiles, progress and settings stay "
+        "as they were).";
+    Corvane::CHtmlLog::GetInstance().Warning(Corvane::CHtmlLog::Escape(text));
+    if (hge)
+        hge->System_Log("%s", text.c_str());
+    // Both logs live in that folder; where neither can be written, stderr is
+    // the one place left.
+    if (!CanAppendTo(Corvane::CHtmlLog::GetInstance().GetPath()) && !CanAppendTo(dataFolder + logFile))
+        std::fprintf(stderr, "%s\n", text.c_str());
+    Corvane::CLocalization& texts = Corvane::CLocalization::GetInstance();
+    CApplication::DisplayMessage(texts.HasString(Corvane::WARNING_KEY) ? texts.GetString(Corvane::WARNING_KEY)
+                                                                       : std::string("Warning"),
+                                 text);
+}
 
 GameApp::GameApp()
 {
@@ -111,6 +148,7 @@ bool GameApp::Init()
     if (!CApplication::Init())
         return false;
     SetCursorMode(Corvane::CURSOR_SPRITE);
+    ReportUnwritableSaveFolder();
 
     CGameManager& gm = CGameManager::Instance();
     gm.SetDataFolder(dataFolder);

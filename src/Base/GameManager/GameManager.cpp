@@ -116,7 +116,37 @@ void CGameManager::SetProfilesFile(const std::string& relativePath)
 
 std::string CGameManager::StateFilePath(const std::string& name) const
 {
-    return dataFolder_ + "data\\" + ProfileFileStem(name) + "_state.xml";
+    return PathOfStem(ProfileFileStem(name));
+}
+
+std::string CGameManager::PathOfStem(const std::string& stem) const
+{
+    return dataFolder_ + "data\\" + stem + STATE_FILE_ENDING;
+}
+
+std::string CGameManager::StateFileStem(const SPlayer* player) const
+{
+    const auto found = stems_.find(player);
+    return found != stems_.end() ? found->second : (player ? ProfileFileStem(player->name) : std::string());
+}
+
+bool CGameManager::StemTaken(const std::string& stem) const
+{
+    for (const SPlayer* other : players_)
+        if (SameProfileFile(StateFileStem(other), stem))
+            return true;
+    return false;
+}
+
+std::string CGameManager::FreeStem(const std::string& natural) const
+{
+    for (int n = 2;; ++n)
+    {
+        const std::string suffix = "~" + std::to_string(n);
+        const std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
+        if (!StemTaken(stem) && !platform::os::FileExists(PathOfStem(stem)))
+            return stem;
+    }
 }
 
 Corvane::CApplication* CGameManager::Application() const
@@ -138,10 +168,35 @@ void CGameManager::ClearPlayers()
     for (SPlayer* player : players_)
         delete player;
     players_.clear();
+    stems_.clear();
 }
+
+namespace
+{
+
+// The folder part of a file name, with its separator; empty when it has none.
+std::string FolderOf(const std::string& file)
+{
+    const std::string native = platform::os::ToNativeSeparators(file);
+    const size_t slash = native.rfind('/');
+    return slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+}
+
+// A profile list that loads and whose checksum holds, with its `Profiles`.
+std::shared_ptr<Element> SoundProfiles(XMLDocument& list)
+{
+    if (Corvane::VerifyChecksum(list, "Profiles"))
+        return nullptr;
+    return LastChild(list.GetRootElement(), "Profiles");
+}
+
+} // namespace
 
 bool CGameManager::LoadPlayers()
 {
+    RemoveStaleTemporaryFiles(FolderOf(profilesFile_), false);
+    RemoveStaleTemporaryFiles(dataFolder_, true);
+
     XMLDocument list("");
     const bool opened = list.Load(profilesFile_);
     last_players_load_result_.clear();
@@ -151,68 +206,39 @@ bool CGameManager::LoadPlayers()
     {
         // No profile list yet: the players keep what they had.
     }
-    else if (Corvane::VerifyChecksum(list, "Profiles"))
+    else if (const std::shared_ptr<Element> profiles = SoundProfiles(list))
     {
-        last_players_load_result_ = PROFILES_CORRUPTED;
-        CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) + " is damaged");
-        (void)MoveFileAside(profilesFile_, "damaged");
-        sound = false;
+        sound = ReadProfiles(profiles);
+        // The copy to fall back on follows the last list read sound.
+        std::string text, kept;
+        if (platform::os::ReadFile(profilesFile_, text) &&
+            (!platform::os::ReadFile(BackupFile(), kept) || kept != text))
+            (void)platform::os::WriteFileAtomic(BackupFile(), text);
     }
     else
     {
-        ClearPlayers();
-        const std::shared_ptr<Element> profiles = LastChild(list.GetRootElement(), "Profiles");
-        if (!profiles)
+        sound = false;
+        const bool damaged = Corvane::VerifyChecksum(list, "Profiles");
+        CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) +
+                                      (damaged ? " is damaged" : " has no profiles"));
+        XMLDocument backup("");
+        std::shared_ptr<Element> kept;
+        if (backup.Load(BackupFile()))
+            kept = SoundProfiles(backup);
+        if (damaged)
+            (void)MoveFileAside(profilesFile_, "damaged");
+        if (kept)
         {
-            last_players_load_result_ = PROFILES_CORRUPTED;
-            CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) +
-                                          " has no profiles");
-            sound = false;
+            CHtmlLog::GetInstance().Warning("The profile list was restored from " +
+                                            CHtmlLog::Escape(BackupFile()));
+            (void)backup.Save(profilesFile_);
+            (void)ReadProfiles(kept);
         }
         else
         {
-            std::string currentName = profiles->GetAttributeValue<std::string>("CurrentPlayer");
-            for (const auto& child : profiles->GetElements())
-            {
-                if (!child || child->GetName() != "Player")
-                    continue;
-                if (!child->HasAttribute("Name"))
-                {
-                    CHtmlLog::GetInstance().Warning("A profile without a name was skipped");
-                    continue;
-                }
-                const std::string name = child->GetAttributeValue<std::string>("Name");
-                bool shared = false;
-                for (const SPlayer* other : players_)
-                    shared = shared || SameProfileFile(ProfileFileStem(other->name), ProfileFileStem(name));
-                if (shared)
-                {
-                    CHtmlLog::GetInstance().Warning("The profile " + CHtmlLog::Escape(name) +
-                                                    " shares its state file with another and was skipped");
-                    continue;
-                }
-                const std::string path = StateFilePath(name);
-                XMLDocument state("");
-                const bool stateOpened = state.Load(path);
-                const bool missing = !stateOpened && state.GetErrorId() == ERROR_OPENING_FILE;
-                if (missing || Corvane::VerifyChecksum(state, "Data"))
-                {
-                    if (currentName == name)
-                        currentName.clear();
-                    last_players_load_result_ = PROFILE_CORRUPTED + name;
-                    CHtmlLog::GetInstance().Error("The profile " + CHtmlLog::Escape(name) +
-                                                  (missing ? " has no state file" : " is damaged"));
-                    if (!missing)
-                        (void)MoveFileAside(path, "damaged");
-                    sound = false;
-                    continue;
-                }
-                SPlayer* player = new SPlayer(name, path);
-                player->preferences.Load(path);
-                players_.push_back(player);
-            }
-            if (!currentName.empty())
-                SetCurrentPlayer(currentName, true);
+            last_players_load_result_ = PROFILES_CORRUPTED;
+            if (!damaged)
+                ClearPlayers();
         }
     }
 
@@ -226,7 +252,73 @@ bool CGameManager::LoadPlayers()
     return sound;
 }
 
+bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
+{
+    ClearPlayers();
+    bool sound = true;
+    std::string currentName = profiles->GetAttributeValue<std::string>("CurrentPlayer");
+    for (const auto& child : profiles->GetElements())
+    {
+        if (!child || child->GetName() != "Player")
+            continue;
+        if (!child->HasAttribute("Name"))
+        {
+            CHtmlLog::GetInstance().Warning("A profile without a name was skipped");
+            continue;
+        }
+        const std::string name = child->GetAttributeValue<std::string>("Name");
+        const std::string natural = ProfileFileStem(name);
+        std::string stem = natural;
+        const std::string file = child->GetAttributeValue<std::string>("File");
+        if (IsUsableFileStem(file) && !StemTaken(file))
+            stem = file;
+        // The progress is read from `source`: the profile's own file, or, for
+        // a profile that gets a file of its own only now, the file its name
+        // found until then.
+        std::string source = PathOfStem(stem);
+        if (StemTaken(stem))
+        {
+            stem = FreeStem(natural);
+            CHtmlLog::GetInstance().Warning(
+                "The profile " + CHtmlLog::Escape(name) +
+                " would share its state file with another; it keeps its progress in " +
+                CHtmlLog::Escape(PathOfStem(stem)) + " from now on");
+        }
+        const std::string path = PathOfStem(stem);
+        XMLDocument state("");
+        const bool stateOpened = state.Load(source);
+        const bool missing = !stateOpened && state.GetErrorId() == ERROR_OPENING_FILE;
+        if (missing || Corvane::VerifyChecksum(state, "Data"))
+        {
+            if (currentName == name)
+                currentName.clear();
+            last_players_load_result_ = PROFILE_CORRUPTED + name;
+            CHtmlLog::GetInstance().Error("The profile " + CHtmlLog::Escape(name) +
+                                          (missing ? " has no state file" : " is damaged"));
+            if (!missing && source == path)
+                (void)MoveFileAside(path, "damaged");
+            sound = false;
+            continue;
+        }
+        SPlayer* player = new SPlayer(name, path);
+        if (source != path)
+            (void)player->gameState.Load(source);
+        player->preferences.Load(source);
+        players_.push_back(player);
+        stems_[player] = stem;
+    }
+    if (!currentName.empty())
+        SetCurrentPlayer(currentName, true);
+    return sound;
+}
+
 bool CGameManager::SavePlayers()
+{
+    bool listWritten = false;
+    return WriteProfiles(listWritten);
+}
+
+bool CGameManager::WriteProfiles(bool& listWritten)
 {
     XMLDocument list("Players");
     const std::shared_ptr<Element> root = list.GetRootElement();
@@ -242,6 +334,9 @@ bool CGameManager::SavePlayers()
     {
         const auto entry = std::make_shared<Element>("Player");
         entry->AddAttribute("Name", player->name);
+        const std::string stem = StateFileStem(player);
+        if (stem != ProfileFileStem(player->name))
+            entry->AddAttribute("File", stem);
         profiles->AddElement(entry);
 
         XMLDocument state("GameState");
@@ -257,7 +352,8 @@ bool CGameManager::SavePlayers()
             written = false;
     }
     checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
-    if (!list.Save(profilesFile_))
+    listWritten = list.Save(profilesFile_);
+    if (!listWritten || !list.Save(BackupFile()))
         written = false;
     return written;
 }
@@ -266,10 +362,17 @@ bool CGameManager::AddPlayer(const std::string& name)
 {
     if (FindExact(name))
         return false;
+    const std::string problem = ProfileNameProblem(name);
+    if (!problem.empty())
+    {
+        CHtmlLog::GetInstance().Warning("No profile " + CHtmlLog::Escape(name.substr(0, name.find('\0'))) +
+                                        " was made: " + problem);
+        return false;
+    }
     const std::string stem = ProfileFileStem(name);
     for (const SPlayer* other : players_)
     {
-        if (SameProfileFile(ProfileFileStem(other->name), stem))
+        if (SameProfileFile(StateFileStem(other), stem))
         {
             CHtmlLog::GetInstance().Warning("The profile " + CHtmlLog::Escape(name) +
                                             " would share its state file with " +
@@ -277,7 +380,7 @@ bool CGameManager::AddPlayer(const std::string& name)
             return false;
         }
     }
-    const std::string path = StateFilePath(name);
+    const std::string path = PathOfStem(stem);
     // A state file left by an earlier profile of this name is kept aside.
     (void)MoveFileAside(path, "old");
 
@@ -288,6 +391,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     players_.push_back(player);
+    stems_[player] = stem;
     return true;
 }
 
@@ -299,16 +403,27 @@ bool CGameManager::DeletePlayer(const std::string& name)
     const bool wasCurrent = player == currentPlayer_;
     const std::string path = player->gameState.GetPath();
     players_.erase(std::find(players_.begin(), players_.end(), player));
+    stems_.erase(player);
     if (wasCurrent)
         currentPlayer_ = nullptr;
     delete player;
+    if (wasCurrent)
+        SetCurrentPlayer(players_.empty() ? std::string() : players_.front()->name, false);
 
+    // The list must stop naming the profile before its file goes, or an
+    // interruption in between brings it back as damaged.
+    bool listWritten = false;
+    (void)WriteProfiles(listWritten);
+    if (!listWritten)
+    {
+        CHtmlLog::GetInstance().Warning(
+            "The state file " + CHtmlLog::Escape(path) +
+            " of the deleted profile was kept: the profile list could not be written");
+        return true;
+    }
     const std::string file = platform::os::ResolvePath(path);
     if (platform::os::FileExists(file))
         std::remove(file.c_str());
-
-    if (wasCurrent)
-        SetCurrentPlayer(players_.empty() ? std::string() : players_.front()->name, false);
     return true;
 }
 

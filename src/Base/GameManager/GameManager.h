@@ -5,8 +5,13 @@
 //
 // Files live under the save-data folder: the profile list "data\users.xml"
 // and one "data\<name>_state.xml" per profile, where <name> is the profile
-// name in its file-safe form (see ProfileFiles.h). A file that fails its
-// check is moved aside, never deleted.
+// name in its file-safe form (see ProfileFiles.h). Of two names whose files
+// would be one where letter case is not told apart, the later one in the
+// list keeps its progress in a file of its own, named by the `File`
+// attribute of its `Player` element. A file that fails its check is moved
+// aside (one copy per file), never deleted. Each profile list that was read
+// or written sound is also kept as "users.xml.bak", which takes the list's
+// place when the list is damaged.
 #pragma once
 
 #include "Corvane/Core/Timer/Timer.h"
@@ -14,6 +19,7 @@
 #include "Corvane/Saving/XMLDocument.h"
 #include "Corvane/Screens/ScreenController.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,16 +57,21 @@ public:
 
     // Reads the profile list and each profile's state file. False when the
     // list or a profile was damaged (see last_players_load_result_); a missing
-    // list is no failure.
+    // list is no failure. A damaged list is replaced by the last sound copy
+    // when there is one (the message then stays empty: nothing was lost).
+    // Temporary files an interrupted save left behind are removed first.
     [[nodiscard]] bool LoadPlayers();
-    // Writes every state file, then the profile list. False when a file
-    // could not be written.
+    // Writes every state file, then the profile list and its sound copy.
+    // False when a file could not be written.
     [[nodiscard]] bool SavePlayers();
 
-    // A new profile unless one of exactly this name exists, or one whose
-    // state file would be the same file.
+    // A new profile unless one of exactly this name exists, one whose state
+    // file would be the same file, or the name can never be saved (empty, a
+    // NUL byte, too long for a file name): those give false and a log line.
     bool AddPlayer(const std::string& name);
-    // Removes the profile of exactly this name; its state file is deleted.
+    // Removes the profile of exactly this name. The profiles are saved
+    // without it first, and its state file is deleted only once the list no
+    // longer names it (kept when the list could not be written).
     bool DeletePlayer(const std::string& name);
     // The first profile whose name equals `name` ignoring ASCII case.
     Corvane::SPlayer* GetPlayer(const std::string& name) const;
@@ -74,8 +85,10 @@ public:
     Players& GetPlayers() { return players_; }
     int GetProfilesCount() const { return static_cast<int>(players_.size()); }
 
-    // The state file of a profile name.
+    // The state file of a profile name, as a new profile of that name gets it.
     std::string StateFilePath(const std::string& name) const;
+    // The file-name stem of a profile's state file.
+    std::string StateFileStem(const Corvane::SPlayer* player) const;
 
     // Player options: applied at once, and kept in the current profile.
     // Without a current profile the getters answer the defaults.
@@ -105,8 +118,22 @@ private:
     Corvane::CApplication* Application() const;
     Corvane::SPlayer* FindExact(const std::string& name) const;
     void ClearPlayers();
+    std::string PathOfStem(const std::string& stem) const;
+    std::string BackupFile() const { return profilesFile_ + ".bak"; }
+    // Whether a profile keeps its state under `stem` (letter case not told
+    // apart).
+    bool StemTaken(const std::string& stem) const;
+    // A stem for a profile whose own would be another's: "<stem>~2", "~3"...
+    std::string FreeStem(const std::string& natural) const;
+    // Replaces the players by the `Player` elements of `profiles`; false when
+    // a profile was damaged or missing.
+    bool ReadProfiles(const std::shared_ptr<Corvane::XMLDocument::XMLElement>& profiles);
+    // The state files, then the list; `listWritten` tells whether the list
+    // itself was written.
+    bool WriteProfiles(bool& listWritten);
 
     Players players_;
+    std::map<const Corvane::SPlayer*, std::string> stems_; // state file stem per profile
     Corvane::SPlayer* currentPlayer_ = nullptr;
     std::string dataFolder_;
     std::string profilesFile_;

@@ -3,6 +3,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -56,15 +57,58 @@ bool SameProfileFile(const std::string& stemA, const std::string& stemB)
     return true;
 }
 
+std::string ProfileNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "the name is empty";
+    if (name.find('\0') != std::string::npos)
+        return "the name holds a NUL byte";
+    if (!IsUsableFileStem(ProfileFileStem(name)))
+        return "the name is too long for a file name";
+    return std::string();
+}
+
+bool IsUsableFileStem(const std::string& stem)
+{
+    return !stem.empty() && stem.size() <= MAX_FILE_STEM_LENGTH && ProfileFileStem(stem) == stem;
+}
+
+namespace
+{
+
+// "<name>.<tag>" or "<name>.<tag>.<number>" for the tags of moved-aside copies.
+bool IsAsideCopyOf(const std::string& entry, const std::string& name)
+{
+    if (entry.size() <= name.size() + 1 || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    std::string rest = entry.substr(name.size() + 1);
+    const size_t dot = rest.find('.');
+    if (dot != std::string::npos)
+    {
+        const std::string number = rest.substr(dot + 1);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        rest.erase(dot);
+    }
+    return rest == "old" || rest == "damaged";
+}
+
+} // namespace
+
 bool MoveFileAside(const std::string& path, const std::string& tag)
 {
     const std::string file = platform::os::ResolvePath(path);
     if (!platform::os::FileExists(file))
         return true;
-    std::string target = file + "." + tag;
-    for (int n = 2; platform::os::FileExists(target) && n < 1000; ++n)
-        target = file + "." + tag + "." + std::to_string(n);
-    if (platform::os::FileExists(target) || std::rename(file.c_str(), target.c_str()) != 0)
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    const std::string name = file.substr(folder.size());
+    const std::string target = file + "." + tag;
+    for (const std::string& entry : platform::os::ListDirectory(folder.empty() ? "." : folder, true))
+        if (IsAsideCopyOf(entry, name) && folder + entry != target)
+            std::remove((folder + entry).c_str());
+    if (std::rename(file.c_str(), target.c_str()) != 0)
     {
         Corvane::CHtmlLog::GetInstance().Error("Unable to move the file " + Corvane::CHtmlLog::Escape(file) +
                                                " aside");
@@ -73,4 +117,24 @@ bool MoveFileAside(const std::string& path, const std::string& tag)
     Corvane::CHtmlLog::GetInstance().Warning("The file " + Corvane::CHtmlLog::Escape(file) + " moved to " +
                                              Corvane::CHtmlLog::Escape(target));
     return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder, bool besideTheirFile)
+{
+    if (folder.empty())
+        return;
+    const std::string resolved = platform::os::ResolvePath(folder);
+    const std::string prefix = resolved.back() == '/' ? resolved : resolved + "/";
+    const std::vector<std::string> entries = platform::os::ListDirectory(resolved, true);
+    for (const std::string& entry : entries)
+    {
+        if (entry.size() <= 4 || entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+            continue;
+        if (besideTheirFile &&
+            !std::binary_search(entries.begin(), entries.end(), entry.substr(0, entry.size() - 4)))
+            continue;
+        if (std::remove((prefix + entry).c_str()) == 0)
+            Corvane::CHtmlLog::GetInstance().Info("Removed the unfinished save " +
+                                                  Corvane::CHtmlLog::Escape(prefix + entry));
+    }
 }

@@ -16,8 +16,32 @@ std::string ProfileFileStem(const std::string& name);
 // (the path helper finds files without regard to ASCII case).
 bool SameProfileFile(const std::string& stemA, const std::string& stemB);
 
-// Renames the file to "<path>.<tag>" (or "<path>.<tag>.2", ".3" ... when
-// that is taken) beside it, so the player and a bug report can still read it.
-// True when the file was moved or there was no file; false (with a log line)
-// when it could not be moved.
+// The ending of a profile's state file after its stem.
+inline constexpr const char* STATE_FILE_ENDING = "_state.xml";
+// The longest file name a file system allows; a profile's longest file name
+// is "<stem>_state.xml.damaged", which bounds the stem.
+inline constexpr size_t MAX_FILE_NAME_LENGTH = 255;
+inline constexpr size_t MAX_FILE_STEM_LENGTH = MAX_FILE_NAME_LENGTH - sizeof("_state.xml.damaged") + 1;
+
+// Why a profile of this name could never be saved, or the empty text when it
+// can: an empty name, a NUL byte (the profile list cannot hold it), or a
+// state file name (after escaping, with the longest ending a profile's file
+// gets) longer than a file system allows.
+std::string ProfileNameProblem(const std::string& name);
+
+// Whether `stem` can name a state file as it is: not empty, already in its
+// file-safe form, and short enough.
+bool IsUsableFileStem(const std::string& stem);
+
+// Renames the file to "<path>.<tag>" beside it, so the player and a bug
+// report can still read it. At most one such copy of a file is kept: an
+// earlier copy (under any tag, also the numbered ones older versions made)
+// is replaced. True when the file was moved or there was no file; false
+// (with a log line) when it could not be moved.
 [[nodiscard]] bool MoveFileAside(const std::string& path, const std::string& tag);
+
+// Removes the temporary files ("<file>.tmp") an interrupted save left
+// directly in `folder` (the saved file itself is always whole: the old or the
+// new one). With `besideTheirFile`, only those whose file exists beside them
+// go, for a folder that may also hold files that are not the game's.
+void RemoveStaleTemporaryFiles(const std::string& folder, bool besideTheirFile);

@@ -59,6 +59,41 @@ TEST_F(ResourceManagerTest, CaseAndSlashVariantsShareOneEntry)
     EXPECT_EQ(hge.loadedNames.size(), 1u);
 }
 
+// The key only finds the entry; the picture is loaded under the name as the
+// caller spelt it, so of two files whose names differ only in letter case
+// the one asked for is loaded, and a folder is not confused with its
+// lower-case neighbour. Doubled separators are the same entry.
+TEST_F(ResourceManagerTest, LoadsTheFileAsTheCallerSpeltIt)
+{
+    folder.Write("Pics/Photo.png");
+    folder.Write("Pics/photo.png");
+    folder.Write("Pics/Only.png");
+    folder.Write("pics/other.png");
+    struct Case
+    {
+        std::string asked, loaded;
+    } cases[] = {
+        {"Pics/Photo.png", "Pics/Photo.png"},
+        {"Pics\\Only.png", "Pics/Only.png"},
+        {"PICS/OTHER.PNG", "pics/other.png"},
+    };
+    for (const Case& c : cases)
+    {
+        CResourceManager own(&hge);
+        hge.loadedNames.clear();
+        const CTextureHandle handle = own.GetTexture(folder.Path() + "/" + c.asked);
+        EXPECT_NE(handle.GetValue(), 0u) << c.asked;
+        ASSERT_EQ(hge.loadedNames.size(), 1u) << c.asked;
+        EXPECT_EQ(hge.loadedNames[0], folder.Path() + "/" + c.loaded) << c.asked;
+    }
+
+    hge.loadedNames.clear();
+    const CTextureHandle first = cache.GetTexture(Pic("a.png"));
+    const CTextureHandle doubled = cache.GetTexture(folder.Path() + "//pics//a.png");
+    EXPECT_EQ(doubled.GetValue(), first.GetValue());
+    EXPECT_EQ(hge.loadedNames.size(), 1u);
+}
+
 TEST_F(ResourceManagerTest, KeepFlagHoldsUntilReleaseTexture)
 {
     {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 using Corvane::CResourceManager;
 using Corvane::CResourcePreloadManager;
@@ -176,6 +177,28 @@ TEST_F(PreloadTest, ParseFolderChoosesPicturesUnderTheLimits)
     preloader.SetMaxSizeJPG(0);
     preloader.SetMaxSizeDDS(0);
     EXPECT_EQ(preloader.ParseFolder(folder.Path() + "/scan"), std::vector<std::string>{scan + "/upper.png"});
+}
+
+// A folder named with a trailing or doubled separator lists the names the
+// scene itself uses, and a folder reached twice through directory links (a
+// link loop, or two links to one folder) is listed once.
+TEST_F(PreloadTest, ParseFolderListsEveryPictureOnce)
+{
+    folder.Write("Scene1/a.png");
+    folder.Write("Scene1/Sub/b.png");
+    folder.Write("Other/c.png");
+    ASSERT_EQ(::symlink("..", (folder.Path() + "/Scene1/Sub/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("../Other", (folder.Path() + "/Scene1/link1").c_str()), 0);
+    ASSERT_EQ(::symlink("../Other", (folder.Path() + "/Scene1/link2").c_str()), 0);
+    CResourcePreloadManager preloader(&hge, cache, false);
+    const std::string scene = CResourceManager::NormaliseName(folder.Path() + "/Scene1");
+    const std::vector<std::string> expected = {scene + "/sub/b.png", scene + "/a.png",
+                                               scene + "/link1/c.png"};
+    for (const std::string& spelling : {folder.Path() + "/Scene1", folder.Path() + "/Scene1/",
+                                        folder.Path() + "//Scene1//", folder.Path() + "\\scene1\\"})
+        EXPECT_EQ(preloader.ParseFolder(spelling), expected) << spelling;
+    // The scene's own spelling of a picture is the same cache entry.
+    EXPECT_EQ(CResourceManager::NormaliseName(folder.Path() + "/Scene1/A.png"), scene + "/a.png");
 }
 
 // Steps the main thread until the worker has loaded `count` textures of the

@@ -135,3 +135,25 @@ TEST_F(GameStateScriptTest, ARecordAScriptHoldsOutlivesItsState)
     EXPECT_EQ(player.gameState.GetState("other").Values(), std::vector<std::string>{"x"}); // the last one
     scripts.RunString("S = nil R = nil P = nil OtherPath = nil collectgarbage()");
 }
+
+// Lua strings reach the state whole; a NUL byte in a name, value or tag is
+// cut there with a warning, so the state's file still reads back with every
+// value in it, as the state held it.
+TEST_F(GameStateScriptTest, NulBytesAreCutAtTheInterface)
+{
+    scripts.RunString("S = CGameState(StatePath)\n"
+                      "S:AddState('level\\0x', 'one\\0two')\n"
+                      "S:SetState('set', 'a\\0b', 'Tag\\0c')\n"
+                      "S:AddState('kept', 'yes')\n"
+                      "S:GetState('kept'):AddValue('more\\0less')\n");
+    EXPECT_EQ(Eval("S:GetState('level'):Get(0)"), "one");
+    EXPECT_EQ(Eval("S:GetState('set', 'Tag'):Get(0)"), "a");
+    EXPECT_EQ(Eval("S:GetState('kept'):Get(1)"), "more");
+    EXPECT_NE(testsupport::ReadText(dir / "Log.html").find("NUL"), std::string::npos);
+
+    scripts.RunString("S = nil collectgarbage() collectgarbage()");
+    CGameState reread(dir / "script_state.xml", CGameState::EOwner::Profile);
+    EXPECT_EQ(reread.GetState("level").Values(), std::vector<std::string>{"one"});
+    EXPECT_EQ(reread.GetState("set", "Tag").Values(), std::vector<std::string>{"a"});
+    EXPECT_EQ(reread.GetState("kept").Values(), (std::vector<std::string>{"yes", "more"}));
+}

@@ -2,9 +2,12 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
+#include "support/PermissionChecks.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Corvane;
 using testsupport::ReadText;
@@ -93,4 +96,29 @@ TEST_F(SaveDataFolderTest, ShellFoldersFollowTheEnvironment)
     unsetenv("XDG_STATE_HOME");
     if (oldHome)
         setenv("HOME", home.c_str(), 1);
+}
+
+// A candidate that already holds the game's files is the game's save folder
+// even when it cannot be written (its owner made it read-only): the game
+// reads the saves there and writes nothing, rather than starting afresh in a
+// later candidate and hiding them. An empty unwritable candidate is passed
+// over as before.
+TEST_F(SaveDataFolderTest, AFolderHoldingSavesIsKeptWhenReadOnly)
+{
+    const std::string user = dir / "user", state = dir / "state";
+    ASSERT_TRUE(platform::os::CreateDirectories(user + "/Maker/Game/data"));
+    ASSERT_TRUE(platform::os::CreateDirectories(user + "/Maker/Empty"));
+    ASSERT_TRUE(platform::os::CreateDirectories(state));
+    WriteText(user + "/Maker/Game/data/users.xml", "<Players/>");
+    ASSERT_EQ(::chmod((user + "/Maker/Game").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod((user + "/Maker/Empty").c_str(), 0555), 0);
+    {
+        testsupport::ScopedPermissionChecks checks;
+        ASSERT_FALSE(IsFolderWritable(user + "/Maker/Game/"));
+        EXPECT_EQ(GetSaveDataFolder("Maker\\Game", "fallback", {user, state}), user + "/Maker/Game/");
+        EXPECT_FALSE(platform::os::DirectoryExists(state + "/Maker"));
+        EXPECT_EQ(GetSaveDataFolder("Maker\\Empty", "fallback", {user, state}), state + "/Maker/Empty/");
+    }
+    ::chmod((user + "/Maker/Game").c_str(), 0755);
+    ::chmod((user + "/Maker/Empty").c_str(), 0755);
 }

@@ -218,3 +218,106 @@ TEST_F(XMLDocumentTest, FailedSaveIsReportedAndKeepsTheOldFile)
     platform::os::CreateDirectories(dir / "folder.xml");
     EXPECT_FALSE(old.Save(dir / "folder.xml"));
 }
+
+namespace
+{
+
+std::string Nested(const std::string& open, const std::string& close, int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+} // namespace
+
+// The parser recurses once per level: a file nested deeper than any file of
+// ours is refused before it is parsed, like any other damaged file. Tags whose
+// attribute values or declarations hold what looks like an end tag or an
+// empty-element end must not hide their depth from the check.
+TEST_F(XMLDocumentTest, DeeplyNestedFilesAreRefused)
+{
+    const int deep = 40000;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"plain", Nested("<a>", "</a>", deep), false},
+        {"quoted ends", Nested("<a k=\"/>\" j='</a>'>", "</a>", deep), false},
+        {"unquoted values", Nested("<a k=x j=y>", "</a>", deep), false},
+        {"declarations", Nested("<a><?xml version=\"1>x</a>\"?>", "</a>", deep), false},
+        {"byte order marks as blanks", "\xEF\xBB\xBF" + Nested("<a x=\"1\"\xEF\xBB\xBF>", "</a>", deep),
+         false},
+        {"empty elements do not nest", "<r>" + Nested("<a/>", "", deep) + "</r>", true},
+        {"comments and text do not nest", "<r>" + Nested("<!--<a>-->x<![CDATA[<b>]]>", "", deep) + "</r>",
+         true},
+        {"at the limit", Nested("<a>", "</a>", XMLDocument::MAX_DEPTH), true},
+        {"one past the limit", Nested("<a>", "</a>", XMLDocument::MAX_DEPTH + 1), false},
+    };
+    for (const Case& c : cases)
+    {
+        WriteText(dir / "deep.xml", c.text);
+        XMLDocument document("Old");
+        EXPECT_EQ(document.Load(dir / "deep.xml"), c.loads) << c.what;
+        if (!c.loads)
+        {
+            EXPECT_NE(document.GetErrorId(), 0) << c.what;
+            EXPECT_NE(document.GetErrorId(), 2) << c.what;
+            EXPECT_EQ(document.GetRootElement()->GetName(), "Old") << c.what;
+        }
+    }
+}
+
+// What the printer cannot write so that it reads back the same (a NUL byte,
+// which ends the text for the parser) never enters the tree from a file: the
+// value is cut there, with a warning.
+TEST_F(XMLDocumentTest, CharacterReferencesToNulAreCut)
+{
+    WriteText(dir / "nul.xml", "<Root><S Name=\"a&#0;b\" Value=\"&#256;x\"/><T>one&#0;two</T>"
+                               "<U Value=\"x&#x0;\">&#0;</U></Root>");
+    XMLDocument document("");
+    ASSERT_TRUE(document.Load(dir / "nul.xml"));
+    const auto& elements = document.GetRootElement()->GetElements();
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0]->GetAttributeValue<std::string>("Name"), "a");
+    EXPECT_EQ(elements[0]->GetAttributeValue<std::string>("Value"), "");
+    EXPECT_EQ(elements[1]->GetValue(), "one");
+    EXPECT_EQ(elements[2]->GetAttributeValue<std::string>("Value"), "x");
+    EXPECT_EQ(elements[2]->GetValue(), "");
+    EXPECT_NE(ReadText(dir / "Log.html").find("nul.xml holds a NUL"), std::string::npos);
+
+    // What was read is written so that it reads back the same.
+    ASSERT_TRUE(document.Save(dir / "again.xml"));
+    XMLDocument again("");
+    ASSERT_TRUE(again.Load(dir / "again.xml"));
+    EXPECT_EQ(again.GetRootElement()->GetString(""), document.GetRootElement()->GetString(""));
+
+    // The same in a file the parser reads as UTF-8.
+    WriteText(dir / "utf8.xml", "\xEF\xBB\xBF<Root A=\"&#0;\"/>");
+    ASSERT_TRUE(document.Load(dir / "utf8.xml"));
+    EXPECT_EQ(document.GetRootElement()->GetAttributeValue<std::string>("A"), "");
+    EXPECT_TRUE(document.GetRootElement()->HasAttribute("A"));
+}
+
+// Texts given to the tree are cut at a NUL byte too, so a saved file always
+// reads back as it was printed.
+TEST_F(XMLDocumentTest, TextsWithNulAreCutWhenAdded)
+{
+    XMLDocument document("Root");
+    auto root = document.GetRootElement();
+    root->AddAttribute("A", std::string("x\0y", 3));
+    auto child = E("C");
+    child->SetValue(std::string("v\0w", 3));
+    root->AddElement(child);
+    EXPECT_EQ(root->GetAttributeValue<std::string>("A"), "x");
+    EXPECT_EQ(child->GetValue(), "v");
+    ASSERT_TRUE(document.Save(dir / "cut.xml"));
+    XMLDocument copy("");
+    ASSERT_TRUE(copy.Load(dir / "cut.xml"));
+    EXPECT_EQ(copy.GetRootElement()->GetString(""), root->GetString(""));
+}

@@ -56,6 +56,40 @@ TEST_F(PathTest, ResolvesBackslashesAndLetterCase)
     EXPECT_TRUE(FileExists(root + "/data/new.TXT"));
 }
 
+// Every spelling of a file is one name: repeated separators, of either kind,
+// are one separator.
+TEST_F(PathTest, RepeatedSeparatorsAreOne)
+{
+    struct Case
+    {
+        std::string given, expected;
+    } cases[] = {
+        {"a//b", "a/b"},
+        {"a\\\\b\\", "a/b/"},
+        {"scene1//a.png", "scene1/a.png"},
+        {"//x///y", "/x/y"},
+        {"a/\\/b", "a/b"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToNativeSeparators(c.given), c.expected) << c.given;
+    EXPECT_EQ(ResolvePath(root + "//data\\\\resource//MAIN.res"), root + "/Data/Resource/Main.res");
+    EXPECT_EQ(ResolvePath(root + "/Data//a.txt"), root + "/Data/a.txt");
+    EXPECT_EQ(ResolvePath(root + "/Data//"), root + "/Data/");
+}
+
+// Of several spellings of a folder, the one that holds the file is taken.
+TEST_F(PathTest, TriesEverySpellingOfAFolder)
+{
+    ASSERT_TRUE(CreateDirectories(root + "/data/Other"));
+    std::ofstream(root + "/data/Other/only.txt") << "o";
+    EXPECT_EQ(ResolvePath(root + "/DATA/other/ONLY.txt"), root + "/data/Other/only.txt");
+    EXPECT_EQ(ResolvePath(root + "/Data/a.TXT"), root + "/Data/a.txt");
+    // Found nowhere: the first spelling's folders, as before.
+    EXPECT_EQ(ResolvePath(root + "/DATA/none.txt"), root + "/Data/none.txt");
+}
+
 TEST_F(PathTest, ListsSortedEntries)
 {
     EXPECT_EQ(ListDirectory(root + "/Data"), (std::vector<std::string>{"Resource", "a.txt", "b.txt"}));

@@ -10,12 +10,15 @@
 #include "support/FakeClock.h"
 #include "support/FakeEvents.h"
 #include "support/FakeHge.h"
+#include "support/PermissionChecks.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +36,32 @@ protected:
         return true;
     }
     HCURSOR StandardArrow() override { return nullptr; }
-    void ShowPlatformMessage(const std::string&, const std::string&) override {}
+    void ShowPlatformMessage(const std::string&, const std::string& text) override
+    {
+        messages.push_back(text);
+    }
+
+public:
+    std::vector<std::string> messages; // what would have been shown in a message box
 };
+
+// Every file below `folder` with its content.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[entry.path().string()] =
+            entry.is_regular_file() ? testsupport::ReadText(entry.path().string()) : "/";
+    return files;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
 
 class GameAppTest : public ::testing::Test
 {
@@ -178,6 +205,42 @@ TEST_F(GameAppTest, ExitSavesTheProfilesAndQuits)
     EXPECT_FALSE(a.Exit()); // a second close saves again and changes nothing else
     EXPECT_TRUE(a.quit);
     EXPECT_TRUE(CGameManager::Instance().DeletePlayer("Alpha"));
+}
+
+// A save folder that cannot be written: the game runs on the saves it finds
+// there, says once that nothing will be saved (in a message box, and on
+// stderr as neither log can be written), and changes no file.
+TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
+{
+    testsupport::ScratchFolder saves{"gameapp-readonly"};
+    CGameManager& gm = CGameManager::Instance();
+    gm.SetDataFolder(saves.Path() + "/");
+    gm.SetProfilesFile("data\\users.xml");
+    ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    gm.SetCurrentPlayer("Alpha", true);
+    gm.GetCurrPlayer()->gameState.SetState("Level", "5");
+    ASSERT_TRUE(gm.SavePlayers());
+    const auto before = Snapshot(saves.Path());
+    ASSERT_EQ(std::system(("chmod -R a-w '" + saves.Path() + "'").c_str()), 0);
+    {
+        testsupport::ScopedPermissionChecks checks;
+        QuietGameApp& a = Make();
+        a.dataFolder = saves.Path() + "/";
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(a.Init());
+        ASSERT_EQ(gm.GetProfilesCount(), 1);
+        EXPECT_EQ(gm.GetPlayers()[0]->gameState.GetState("Level").Get(0), "5");
+        EXPECT_TRUE(gm.AddPlayer("Beta")); // the game goes on, saving nothing
+        EXPECT_FALSE(a.Exit());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "nothing will be saved"), 1u) << err;
+        ASSERT_EQ(a.messages.size(), 1u);
+        EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
+    }
+    ASSERT_EQ(std::system(("chmod -R u+w '" + saves.Path() + "'").c_str()), 0);
+    EXPECT_EQ(Snapshot(saves.Path()), before);
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+    EXPECT_TRUE(gm.DeletePlayer("Beta"));
 }
 
 // The player's options reach the running program as well as the profile.

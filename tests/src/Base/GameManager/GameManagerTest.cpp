@@ -3,6 +3,7 @@
 #include "Base/GameManager/ProfileFiles.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Saving/Checksum.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -192,10 +193,12 @@ TEST_F(GameManagerTest, DeletingTheCurrentProfileSelectsTheFirstLeft)
     EXPECT_FALSE(gm->DeletePlayer("Beta"));
 }
 
-// A damaged profile list is moved aside; the state files stay where they are.
+// A damaged profile list with no sound copy to fall back on is moved aside;
+// the state files stay where they are. One moved-aside copy is kept.
 TEST_F(GameManagerTest, DamagedProfileListIsMovedAside)
 {
     SaveAlphaAndBeta();
+    ASSERT_EQ(std::remove(DataFile("users.xml.bak").c_str()), 0);
     std::string list = ReadText(DataFile("users.xml"));
     ReplaceOnce(list, "Name=\"Beta\"", "Name=\"Bets\"");
     WriteText(DataFile("users.xml"), list);
@@ -209,12 +212,64 @@ TEST_F(GameManagerTest, DamagedProfileListIsMovedAside)
               (std::vector<std::string>{"Alpha_state.xml", "Beta_state.xml", "users.xml.damaged"}));
     EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), list);
 
-    // Damaged again: the first kept copy is not overwritten.
+    // Damaged again: the newer copy replaces the older one.
     WriteText(DataFile("users.xml"), "<Players><Profiles");
     EXPECT_FALSE(gm->LoadPlayers());
     EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
-    EXPECT_TRUE(Exists(DataFile("users.xml.damaged.2")));
-    EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), list);
+    EXPECT_EQ(Entries(save / "data"),
+              (std::vector<std::string>{"Alpha_state.xml", "Beta_state.xml", "users.xml.damaged"}));
+    EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), "<Players><Profiles");
+}
+
+// One damaged byte anywhere in the profile list costs no profile: the last
+// list read or written sound takes its place, and the list is written again.
+TEST_F(GameManagerTest, DamagedProfileListFallsBackOnTheLastSoundCopy)
+{
+    auto saveThree = [this]
+    {
+        auto gm = Manager();
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+        {
+            ASSERT_TRUE(gm->AddPlayer(name));
+            gm->SetCurrentPlayer(name, true);
+            gm->GetCurrPlayer()->gameState.SetState("Level", std::string("of ") + name);
+        }
+        gm->SetCurrentPlayer("Beta", true);
+        ASSERT_TRUE(gm->SavePlayers());
+    };
+    saveThree();
+    const std::string good = ReadText(DataFile("users.xml"));
+    ASSERT_GT(good.size(), 100u);
+    for (int place = 0; place < 10; ++place)
+    {
+        const size_t at = good.size() * place / 10 + 3;
+        SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(good.size()));
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x04);
+        WriteText(DataFile("users.xml"), damaged);
+
+        for (int start = 0; start < 2; ++start) // the next start finds the list written again
+        {
+            auto gm = Manager();
+            (void)gm->LoadPlayers();
+            EXPECT_EQ(gm->last_players_load_result_, "");
+            ASSERT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+            for (const SPlayer* player : gm->GetPlayers())
+                EXPECT_EQ(const_cast<SPlayer*>(player)->gameState.GetState("Level").Get(0),
+                          "of " + player->name);
+            ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+            EXPECT_EQ(gm->GetCurrPlayer()->name, "Beta");
+        }
+    }
+
+    // A list nested deep enough to exhaust the parser's stack is damaged too.
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "<Players>";
+    WriteText(DataFile("users.xml"), deep);
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F(GameManagerTest, ProfileListWithoutProfiles)
@@ -328,7 +383,7 @@ TEST_F(GameManagerTest, UnsafeNamesStayInsideTheSaveFolder)
     gm->SetCurrentPlayer("../evil", true);
     ASSERT_TRUE(gm->SavePlayers());
 
-    std::vector<std::string> expected = {"users.xml"};
+    std::vector<std::string> expected = {"users.xml", "users.xml.bak"};
     for (const Case& c : cases)
         expected.push_back(c.stem + "_state.xml");
     std::sort(expected.begin(), expected.end());
@@ -465,4 +520,165 @@ TEST_F(GameManagerTest, DelayedCallsFireOnTheGlobalTimer)
     ASSERT_EQ(gm.GetCurrentScreen(), nullptr);
     scripts.RunString("Timer('Bump', 0, nil) TimerDoString('fired = 0', 0, nil)");
     EXPECT_EQ(fired(), 11);
+}
+
+// A name that can never become a file is refused at once, with a log line,
+// instead of being accepted and lost at the next start; the longest name that
+// fits is saved and read back.
+TEST_F(GameManagerTest, NamesThatCannotBeSavedAreRefused)
+{
+    // "<stem>_state.xml.damaged" must fit in 255 bytes.
+    const std::string longest(255 - std::string("_state.xml.damaged").size(), 'n');
+    struct Case
+    {
+        std::string name;
+        bool added;
+    } cases[] = {
+        {"", false},
+        {std::string(300, 'x'), false},
+        {longest + "n", false},
+        {std::string(80, '/'), false}, // 240 bytes once escaped
+        {std::string("a\0b", 3), false},
+        {longest, true},
+        {std::string(70, '/'), true},
+    };
+    auto gm = Manager();
+    for (const Case& c : cases)
+        EXPECT_EQ(gm->AddPlayer(c.name), c.added) << c.name.size() << " bytes";
+    EXPECT_NE(ReadText(root / "Log.html").find("the name is too long for a file name"), std::string::npos);
+    EXPECT_NE(ReadText(root / "Log.html").find("the name is empty"), std::string::npos);
+    for (SPlayer* player : gm->GetPlayers())
+        player->gameState.SetState("Mine", "yes");
+    ASSERT_TRUE(gm->SavePlayers());
+
+    auto loaded = Manager();
+    EXPECT_TRUE(loaded->LoadPlayers());
+    EXPECT_EQ(Names(*loaded), (std::vector<std::string>{longest, std::string(70, '/')}));
+    for (const SPlayer* player : loaded->GetPlayers())
+        EXPECT_TRUE(player->gameState.HasState("Mine")) << player->name.size();
+}
+
+namespace
+{
+
+// A profile list naming the given profiles, with a sound checksum.
+std::string ProfileList(const std::vector<std::string>& names)
+{
+    Corvane::XMLDocument list("Players");
+    auto profiles = std::make_shared<Corvane::XMLDocument::XMLElement>("Profiles");
+    for (const std::string& name : names)
+    {
+        auto player = std::make_shared<Corvane::XMLDocument::XMLElement>("Player");
+        player->AddAttribute("Name", name);
+        profiles->AddElement(player);
+    }
+    auto checksum = std::make_shared<Corvane::XMLDocument::XMLElement>("Checksum");
+    checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
+    list.GetRootElement()->AddElement(profiles);
+    list.GetRootElement()->AddElement(checksum);
+    return list.GetRootElement()->GetString("");
+}
+
+} // namespace
+
+// Names whose state files fold together under letter case (a list made where
+// case was not told apart): every profile stays in the list, the first keeps
+// its file, each later one gets a file of its own, named in the list, and
+// from then on each keeps its own progress.
+TEST_F(GameManagerTest, NamesThatFoldTogetherKeepFilesOfTheirOwn)
+{
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->AddPlayer("Alpha"));
+        gm->GetPlayers()[0]->gameState.SetState("Level", "7");
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    WriteText(DataFile("users.xml"), ProfileList({"Alpha", "alpha", "Beta", "ALPHA"}));
+    {
+        auto gm = Manager();
+        EXPECT_FALSE(gm->LoadPlayers());
+        EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "alpha", "ALPHA"}));
+        // Beta has no state file: dropped as before, for that reason only.
+        EXPECT_EQ(gm->last_players_load_result_, "profile corrupted:Beta");
+        for (SPlayer* player : gm->GetPlayers())
+        {
+            // Each starts from the progress its name found until now.
+            EXPECT_EQ(player->gameState.GetState("Level").Get(0), "7") << player->name;
+            player->gameState.SetState("Level", player->name);
+        }
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    EXPECT_EQ(Entries(save / "data"),
+              (std::vector<std::string>{"ALPHA~3_state.xml", "Alpha_state.xml", "alpha~2_state.xml",
+                                        "users.xml", "users.xml.bak"}));
+    for (int start = 0; start < 2; ++start)
+    {
+        auto gm = Manager();
+        EXPECT_TRUE(gm->LoadPlayers());
+        ASSERT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "alpha", "ALPHA"}));
+        for (SPlayer* player : gm->GetPlayers())
+            EXPECT_EQ(player->gameState.GetState("Level").Get(0), player->name);
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    // Deleting the first leaves the others with their own files.
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->LoadPlayers());
+        ASSERT_TRUE(gm->DeletePlayer("Alpha"));
+    }
+    auto gm = Manager();
+    EXPECT_TRUE(gm->LoadPlayers());
+    ASSERT_EQ(Names(*gm), (std::vector<std::string>{"alpha", "ALPHA"}));
+    for (SPlayer* player : gm->GetPlayers())
+        EXPECT_EQ(player->gameState.GetState("Level").Get(0), player->name);
+    EXPECT_FALSE(gm->AddPlayer("Alpha~2")); // would be alpha's file
+}
+
+// What an interrupted save leaves behind is cleared at the next start, a
+// deleted profile is out of the list before its file goes, and a profile's
+// file moved aside again and again leaves one copy.
+TEST_F(GameManagerTest, InterruptedSavesAndDeletionsLeaveNothingBehind)
+{
+    SaveAlphaAndBeta();
+    WriteText(DataFile("users.xml.tmp"), "<Players><Prof");
+    WriteText(DataFile("Beta_state.xml.tmp"), "");
+    WriteText(save / "app.ini", "[SYSTEM]");
+    WriteText(save / "app.ini.tmp", "[SYS");
+    WriteText(save / "notes.tmp", "not a save of the game's");
+    {
+        auto gm = Manager();
+        EXPECT_TRUE(gm->LoadPlayers());
+        EXPECT_TRUE(gm->DeletePlayer("Beta"));
+        // Stopped here, before any other save.
+    }
+    EXPECT_EQ(Entries(save / "data"),
+              (std::vector<std::string>{"Alpha_state.xml", "users.xml", "users.xml.bak"}));
+    EXPECT_EQ(Entries(save.Path()), (std::vector<std::string>{"app.ini", "data", "notes.tmp"}));
+    {
+        auto gm = Manager();
+        EXPECT_TRUE(gm->LoadPlayers());
+        EXPECT_EQ(gm->last_players_load_result_, "");
+        EXPECT_EQ(Names(*gm), std::vector<std::string>{"Alpha"});
+    }
+
+    // Damaged three times, added anew twice: one copy beside the file.
+    WriteText(DataFile("Alpha_state.xml.damaged.2"), "from an older version");
+    for (int i = 0; i < 3; ++i)
+    {
+        SaveAlphaAndBeta();
+        WriteText(DataFile("Alpha_state.xml"), "<GameState><Data>" + std::to_string(i));
+        auto gm = Manager();
+        EXPECT_FALSE(gm->LoadPlayers());
+        EXPECT_EQ(ReadText(DataFile("Alpha_state.xml.damaged")), "<GameState><Data>" + std::to_string(i));
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        WriteText(DataFile("Alpha_state.xml"), "stale " + std::to_string(i));
+        auto gm = Manager();
+        EXPECT_TRUE(gm->AddPlayer("Alpha"));
+    }
+    EXPECT_EQ(Entries(save / "data"),
+              (std::vector<std::string>{"Alpha_state.xml.old", "Beta_state.xml", "Beta_state.xml.old",
+                                        "users.xml", "users.xml.bak"}));
+    EXPECT_EQ(ReadText(DataFile("Alpha_state.xml.old")), "stale 1");
 }
