@@ -3,6 +3,7 @@
 #include "Base/GameManager/GameManager.h"
 
 #include "Base/GameScriptRows.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
@@ -66,6 +67,7 @@ TEST_F(GameManagerScriptTest, ScriptsMakeAScreenCurrentThroughGM)
     // taken the name GM over.
     CGameManager& gm = CGameManager::Instance();
     scripts.SetGlobal("GM", &gm);
+    console.lines.clear(); // what GameInit.lua said, if it is not there
     scripts.RunString("screen = CreateScreen() screen:ScreenShow()");
     world.Frame(0.0f);
     scripts.RunString("GM:SetCurrentScreen(screen)"
@@ -92,6 +94,7 @@ TEST_F(GameManagerScriptTest, ScriptsMakeAScreenCurrentThroughGM)
 TEST_F(GameManagerScriptTest, ScriptsThatUseGMAfterTheManagerIsGoneGetAnError)
 {
     auto gm = std::make_unique<CGameManager>();
+    console.lines.clear(); // what GameInit.lua said, if it is not there
     EXPECT_EQ(As<CGameManager*>("GM", nullptr), gm.get());
     gm.reset();
     EXPECT_EQ(luabind::type(Eval("GM")), LUA_TNIL);
@@ -110,6 +113,7 @@ TEST(GameManagerScriptDeathTest, TheManagerMadeFirstIsDestroyedBeforeTheScripts)
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, nothing made yet
     EXPECT_EXIT(
         {
+            Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + "GameManagerScriptDeathTest.html");
             CGameManager::Instance();
             std::exit(0);
         },
