@@ -105,9 +105,9 @@ TEST_F(GameManagerScriptTest, ScriptsThatUseGMAfterTheManagerIsGoneGetAnError)
     scripts.RunString("count = nil");
 }
 
-// At process exit the manager is destroyed after everything made after it,
-// and it still clears GM: the script manager must be older, even when the
-// manager is the first thing the process makes.
+// At process exit statics end in the reverse order of their making, and the
+// manager clears GM as it ends: the script manager must be older than the
+// manager, even when the manager is the first thing the process makes.
 TEST(GameManagerScriptDeathTest, TheManagerMadeFirstIsDestroyedBeforeTheScripts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, nothing made yet
