@@ -1,12 +1,14 @@
 // What the screen tests share: a platform fake, an engine over it (for the
-// mouse position and the keys) and an entity manager, plus a delegate that
-// writes down what it is told.
+// mouse position and the keys), a texture cache over it (the process-wide one
+// would keep the first test's fake) and an entity manager, plus a delegate
+// that writes down what it is told.
 #pragma once
 
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Screens/ScreenEx.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 #include "support/FakeHge.h"
@@ -28,6 +30,7 @@ public:
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + logName + ".html");
         hgeOverrideForTesting(&hge);
+        Corvane::CResourceManager::SetInstanceForTesting(&cache);
         if (application)
             engine = std::make_unique<Corvane::CApplication>();
         else
@@ -36,13 +39,15 @@ public:
     }
     ~ScreenWorld()
     {
-        manager.reset();
+        manager.reset(); // the entities give their textures back while the cache is ours
         engine.reset();
+        Corvane::CResourceManager::SetInstanceForTesting(nullptr);
         hgeOverrideForTesting(nullptr);
     }
     void Frame(float dt) { manager->Update(dt); }
 
     FakeHge hge;
+    Corvane::CResourceManager cache{&hge};
     std::unique_ptr<OrvexFramework::CEngine> engine;
     std::unique_ptr<OrvexFramework::CEntityManager> manager;
 };

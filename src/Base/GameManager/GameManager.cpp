@@ -74,6 +74,9 @@ const char* const CGameManager::DEFAULT_DEBUG_TASKS_CODE = "Tasks4Dbg";
 
 CGameManager& CGameManager::Instance()
 {
+    // The script manager is made before the holder, so that it is destroyed
+    // after the manager: the manager's destructor clears GM.
+    (void)Corvane::CScriptManager::GetInstance();
     std::unique_ptr<CGameManager>& instance = InstanceHolder();
     if (!instance)
         instance = std::make_unique<CGameManager>();
@@ -107,6 +110,15 @@ CGameManager::~CGameManager()
     globalTimer_.Clear();
     currentPlayer_ = nullptr;
     ClearPlayers();
+    // A script that runs later (an entity's OnDestroy at teardown) finds GM nil
+    // and gets a script error, not a manager that is gone.
+    try
+    {
+        Corvane::CScriptManager::GetInstance().SetGlobal("GM", static_cast<CGameManager*>(nullptr));
+    }
+    catch (...)
+    {
+    }
 }
 
 void CGameManager::SetProfilesFile(const std::string& relativePath)

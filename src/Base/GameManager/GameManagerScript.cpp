@@ -1,14 +1,20 @@
 #include "Base/GameManager/GameManager.h"
 
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Screens/ScreenController.h"
 
 #include <luabind/luabind.hpp>
 
 bool RegisterGameManagerScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
+    // Scripts reach the screen controller's methods through GM.
+    if (!Corvane::ScriptBasesRegistered<Corvane::CScreenController>(
+            L, "CGameManager is not registered: its base ScreentController is not registered yet."))
+        return false;
     using namespace luabind;
-    module(L)[class_<CGameManager>("CGameManager")
+    module(L)[class_<CGameManager, Corvane::CScreenController>("CGameManager")
                   .def("GetPlayer", &CGameManager::GetPlayer)
                   .def("GetCurrPlayer", &CGameManager::GetCurrPlayer)
                   .def("SetCurrPlayer", &CGameManager::SetCurrPlayer)

@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
-#include "platform/audio/openal/OpenAlDevice.h"
+#include "support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST_F(CAudioManagerTest, WithoutADeviceEverythingSucceedsSilently)
 
 TEST_F(CAudioManagerTest, NoSoundOutputMeansNoDevice)
 {
-    if (audio::OpenAlDevice::WasOpened())
+    if (!testsupport::OpenAlSettingsAreThisTestsAlone())
         GTEST_SKIP() << "needs a process of its own (run it through CTest)";
     // OpenAL reads this when the process first opens an output: no output
     // of that name exists, as on a machine without a sound card.

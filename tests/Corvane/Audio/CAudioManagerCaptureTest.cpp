@@ -2,8 +2,8 @@
 // output. Each test needs a process of its own (as CTest runs them).
 #include "Corvane/Audio/AudioManager.h"
 
-#include "platform/audio/openal/OpenAlDevice.h"
 #include "support/AudioTestSupport.h"
+#include "support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class CAudioManagerCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (audio::OpenAlDevice::WasOpened())
+        if (!testsupport::OpenAlSettingsAreThisTestsAlone())
             GTEST_SKIP() << "needs a process of its own (run it through CTest)";
         capture = std::make_unique<WaveCapture>(folder);
     }

@@ -6,10 +6,10 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/SystemInformation.h"
-#include "platform/audio/openal/OpenAlDevice.h"
 #include "platform/os/SystemInfo.h"
 #include "support/FakeAudioStream.h"
 #include "support/FakeHge.h"
+#include "support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -473,7 +473,7 @@ TEST_F(EngineTest, SoundVolumesComeFromTheIniFileAndLiveTracksAreReported)
 
 TEST_F(EngineTest, WithoutASoundOutputTheIniVolumesAreNotRead)
 {
-    if (platform::audio::OpenAlDevice::WasOpened())
+    if (!testsupport::OpenAlSettingsAreThisTestsAlone())
         GTEST_SKIP() << "needs a process of its own (run it through CTest)";
     setenv("ALSOFT_DRIVERS", "none-here", 1); // as on a machine without a sound card
     fake.Ini_SetString("SYSTEM", "MusicVolume", "0.3");

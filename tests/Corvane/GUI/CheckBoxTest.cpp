@@ -111,7 +111,9 @@ TEST_F(CheckBoxTest, ThePictureOfTheStateIsStretchedOverTheRectangle)
         EXPECT_FLOAT_EQ(hge().quads[0].v[2].x, 60);
         EXPECT_FLOAT_EQ(hge().quads[0].v[2].y, 60);
         if (c.hasOn)
+        {
             EXPECT_EQ(b->GetOnSprite()->GetColor(3), 0xFF00FF00u); // put back
+        }
         b->Destroy();
         Frame();
     }

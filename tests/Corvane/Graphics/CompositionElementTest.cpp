@@ -238,8 +238,10 @@ TEST_F(CompositionElementTest, ColourTakesTheOpacityAndTheBlendColour)
         }
         ASSERT_EQ(hge.quads.size(), c.drawn ? 1u : 0u) << c.opacity << " " << c.factor;
         if (c.drawn)
+        {
             for (const hgeVertex& v : hge.quads[0].v)
                 EXPECT_EQ(v.col, c.color);
+        }
     }
 }
 

@@ -259,7 +259,9 @@ TEST_F(CompositionSequenceTest, OpacityIsPassedDownToTheElements)
         Frame(0.0f);
         ASSERT_EQ(int(hge.quads.size()), c.drawn) << c.parentOpacity << " " << c.sequenceOpacity;
         if (c.drawn)
+        {
             EXPECT_EQ(hge.quads[0].v[0].col >> 24, c.alpha) << c.parentOpacity << " " << c.sequenceOpacity;
+        }
         s->Destroy();
         manager.Update(0.0f);
     }
@@ -393,7 +395,9 @@ TEST_F(CompositionSequenceTest, ANestedSequenceThatEndsLeavesItsOwners)
         inner->SetEndAction("Fixture");
         ASSERT_TRUE(s->AddElement(inner));
         if (other)
+        {
             ASSERT_TRUE(other->AddElement(inner));
+        }
         const std::weak_ptr<CCompositionElement> held = inner->weak_from_this();
         s->Play();
         if (other)

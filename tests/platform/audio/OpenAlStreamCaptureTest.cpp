@@ -4,8 +4,8 @@
 #include "platform/audio/openal/OpenAlStream.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/openal/OpenAlDevice.h"
 #include "support/AudioTestSupport.h"
+#include "support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ class OpenAlStreamCaptureTest : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        if (OpenAlDevice::WasOpened())
+        if (!testsupport::OpenAlSettingsAreThisTestsAlone())
             GTEST_SKIP() << "needs a process of its own (run it through CTest)";
     }
 
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OpenAlStreamCaptureTest, ::testing::Values(false
 
 TEST(OpenAlStreamCaptureTest, StreamPlaysOnWhileTheCallerIsBusy)
 {
-    if (OpenAlDevice::WasOpened())
+    if (!testsupport::OpenAlSettingsAreThisTestsAlone())
         GTEST_SKIP() << "needs a process of its own (run it through CTest)";
     ScratchFolder folder;
     WaveCapture capture(folder);
@@ -154,7 +154,7 @@ TEST(OpenAlStreamCaptureTest, StreamPlaysOnWhileTheCallerIsBusy)
 
 TEST(OpenAlStreamCaptureTest, EverythingAtVolumeZeroIsSilence)
 {
-    if (OpenAlDevice::WasOpened())
+    if (!testsupport::OpenAlSettingsAreThisTestsAlone())
         GTEST_SKIP() << "needs a process of its own (run it through CTest)";
     ScratchFolder folder;
     WaveCapture capture(folder);

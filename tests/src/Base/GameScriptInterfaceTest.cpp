@@ -135,6 +135,9 @@ TEST_F(GameScriptInterfaceTest, CardsDirectoryIsScannedOnce)
 TEST_F(GameScriptInterfaceTest, GameManagerFromScripts)
 {
     CGameManager& gm = CGameManager::Instance();
+    // The one manager may have been made by an earlier test, and a manager made
+    // and destroyed since (as the profile tests do) has left GM nil.
+    Scripts().SetGlobal("GM", &gm);
     gm.SetDataFolder(folder.Path() + "/");
     Scripts().RunString("GM:AddPlayer('Alpha') GM:AddPlayer('Beta')");
     EXPECT_EQ(Number("GM:GetProfilesCount()"), 2.0);

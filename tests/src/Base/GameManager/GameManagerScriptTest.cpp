@@ -1,0 +1,121 @@
+// The game manager as the scripts see it: the global GM, with the screen
+// controller's methods, and what is left of GM once the manager is gone.
+#include "Base/GameManager/GameManager.h"
+
+#include "Base/GameScriptRows.h"
+#include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/IScriptConsole.h"
+#include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Screens/ScreenEx.h"
+#include "support/ScreenWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class RecordingConsole : public Corvane::IScriptConsole
+{
+public:
+    void ShowScriptError(const std::string& message) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
+
+class GameManagerScriptTest : public ::testing::Test
+{
+protected:
+    GameManagerScriptTest()
+    {
+        AddGameScriptRows();
+        scripts.ApplyPendingRegistrations();
+        scripts.SetConsole(&console);
+    }
+    ~GameManagerScriptTest() override
+    {
+        scripts.SetConsole(nullptr);
+        scripts.RunString("screen = nil gmTimerFired = nil result = nil GMTimerFired = nil");
+    }
+
+    luabind::object Eval(const std::string& expression)
+    {
+        scripts.RunString("result = " + expression);
+        return luabind::globals(scripts.GetLuaState())["result"];
+    }
+    // The value as a T, or `otherwise` when it is none.
+    template <class T>
+    T As(const std::string& expression, T otherwise)
+    {
+        return luabind::object_cast_nothrow<T>(Eval(expression)).get_value_or(otherwise);
+    }
+
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    testing_support::ScreenWorld world{"GameManagerScriptTest"};
+    RecordingConsole console;
+};
+
+} // namespace
+
+TEST_F(GameManagerScriptTest, ScriptsMakeAScreenCurrentThroughGM)
+{
+    // The delayed calls without a timer of their own take the current screen of
+    // the one manager; a manager made since (as the profile tests do) may have
+    // taken the name GM over.
+    CGameManager& gm = CGameManager::Instance();
+    scripts.SetGlobal("GM", &gm);
+    console.lines.clear(); // what GameInit.lua said, if it is not there
+    scripts.RunString("screen = CreateScreen() screen:ScreenShow()");
+    world.Frame(0.0f);
+    scripts.RunString("GM:SetCurrentScreen(screen)"
+                      "function GMTimerFired() gmTimerFired = (gmTimerFired or 0) + 1 end "
+                      "Timer('GMTimerFired', 0.5, nil)");
+    ASSERT_TRUE(console.lines.empty()) << console.lines.front();
+    Corvane::CScreenEx* screen = gm.GetCurrentScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->HasFocus());
+    EXPECT_EQ(As<Corvane::CScreenEx*>("GM:GetCurrentScreen()", nullptr), screen);
+    world.Frame(0.25f);
+    EXPECT_EQ(luabind::type(Eval("gmTimerFired")), LUA_TNIL);
+    world.Frame(0.5f);
+    world.Frame(0.0f); // the tick after the delay ran out
+    EXPECT_EQ(As<int>("gmTimerFired", 0), 1);
+
+    scripts.RunString("GM:SetCurrentScreen(nil)");
+    EXPECT_EQ(gm.GetCurrentScreen(), nullptr);
+    EXPECT_FALSE(screen->HasFocus());
+    EXPECT_EQ(luabind::type(Eval("GM:GetCurrentScreen()")), LUA_TNIL);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST_F(GameManagerScriptTest, ScriptsThatUseGMAfterTheManagerIsGoneGetAnError)
+{
+    auto gm = std::make_unique<CGameManager>();
+    console.lines.clear(); // what GameInit.lua said, if it is not there
+    EXPECT_EQ(As<CGameManager*>("GM", nullptr), gm.get());
+    gm.reset();
+    EXPECT_EQ(luabind::type(Eval("GM")), LUA_TNIL);
+    // As a level's OnDestroy would, late at teardown.
+    scripts.RunString("count = GM:GetProfilesCount()");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].find("GM"), std::string::npos) << console.lines[0];
+    scripts.RunString("count = nil");
+}
+
+// At process exit statics end in the reverse order of their making, and the
+// manager clears GM as it ends: the script manager must be older than the
+// manager, even when the manager is the first thing the process makes.
+TEST(GameManagerScriptDeathTest, TheManagerMadeFirstIsDestroyedBeforeTheScripts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, nothing made yet
+    EXPECT_EXIT(
+        {
+            Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + "GameManagerScriptDeathTest.html");
+            CGameManager::Instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
