@@ -1,17 +1,12 @@
 // The BMFont binary form: the input is what follows the "BMF" signature and
 // its version byte 3 (blocks of a type byte, a 32-bit size and the data).
 #include "FontExercise.h"
-#include "HtmlLogQuiet.h"
 
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::SetUp();
-    fuzz::QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
-    fuzz::WriteFontPicture("font.png");
+    fuzz::SetUpFontHarness();
     return 0;
 }
 

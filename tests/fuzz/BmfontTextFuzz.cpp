@@ -2,17 +2,12 @@
 // imported as glyphs and drawn. Inputs that begin like another form are that
 // form's harness's business.
 #include "FontExercise.h"
-#include "HtmlLogQuiet.h"
 
 #include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::SetUp();
-    fuzz::QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
-    fuzz::WriteFontPicture("font.png");
+    fuzz::SetUpFontHarness();
     return 0;
 }
 

@@ -1,17 +1,12 @@
 // The BMFont XML form: the input is what follows the XML declaration (a
 // "font" element with "pages" and "chars").
 #include "FontExercise.h"
-#include "HtmlLogQuiet.h"
 
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::SetUp();
-    fuzz::QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
-    fuzz::WriteFontPicture("font.png");
+    fuzz::SetUpFontHarness();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FuzzSupport.h"
+#include "HtmlLogQuiet.h"
 
 #include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/hgeFont.h"
@@ -26,6 +27,17 @@ inline void WriteFontPicture(const std::string& name)
     Require(platform::gfx::EncodeImage(picture, platform::gfx::ImageFileType::Png, file, error),
             "the font picture can be made");
     WriteInput(reinterpret_cast<const uint8_t*>(file.data()), file.size(), name);
+}
+
+// What every font harness does first: the environment, one platform for the
+// whole run, and the picture its fonts name.
+inline void SetUpFontHarness()
+{
+    SetUp();
+    QuietHtmlLog();
+    static HGE* platform = hgeCreate(HGE_VERSION);
+    (void)platform;
+    WriteFontPicture("font.png");
 }
 
 inline void ExerciseFont(hgeFont& font)
