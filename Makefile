@@ -2,6 +2,8 @@
 #   make run   installs what is missing, builds the program only, and starts the game on data/
 #   make test  installs what is missing, builds, and runs the whole suite
 # make test-sanitize runs the same suite built with ASan and UBSan.
+# make fuzz builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs
+# each for FUZZ_SECONDS, FUZZ_JOBS at a time (FUZZERS: only those named).
 
 # One compile job per core, but no more than the memory holds (a luabind-heavy
 # unit under the sanitizers takes about 1 GB).
@@ -9,8 +11,12 @@ JOBS  ?= $(shell awk -v n=$$(nproc) '/MemTotal/ {m = int($$2 / 1200000); if (m <
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 300
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
+FUZZERS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench format clean
 
 all: build
 
@@ -38,6 +44,11 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	scripts/headless ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
 
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)
+
 bench: build
 	scripts/headless sh -c 'for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done'
 
@@ -45,4 +56,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -50,7 +50,12 @@ CAudioManager* CAudioManager::GetCurrent()
 bool CAudioManager::OpenDevice()
 {
     m_device = platform::audio::OpenDevice("", "global=false");
-    return HasDevice();
+    if (m_device)
+        return true;
+    // No sound output: sounds still load, on the device that plays nothing, so
+    // their lengths and positions are what they are with sound.
+    m_device = platform::audio::OpenDevice("null");
+    return false;
 }
 
 void CAudioManager::SetDevice(platform::audio::AudioDevicePtr device)

@@ -1,7 +1,8 @@
 // Owner of the sound device and of every loaded sound, music and ambient
 // track: finds them by name, starts and stops them, keeps the category volumes
-// and the fade rate, and updates every track once a frame. Without a device
-// every operation succeeds silently, so the game runs without sound.
+// and the fade rate, and updates every track once a frame. Without a sound
+// output the silent device stands in; a manager given no device at all
+// succeeds in every operation silently.
 #pragma once
 
 #include "Corvane/Audio/AmbientSoundTrack.h"
@@ -32,8 +33,10 @@ public:
     // alive that was made last (the engine's).
     static CAudioManager* GetCurrent();
 
-    // Opens the default output, replacing any earlier device; true when a
-    // device exists afterwards.
+    // Opens the default output, replacing any earlier device; true when it
+    // opened. Without a sound output the silent device takes its place (false
+    // is returned): sounds load as they do with sound, their lengths and
+    // positions known, and nothing is heard.
     bool OpenDevice();
     // Hands over a device opened elsewhere (null: no device).
     void SetDevice(platform::audio::AudioDevicePtr device);

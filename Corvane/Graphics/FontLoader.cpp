@@ -1,7 +1,36 @@
 #include "FontLoader.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 namespace acGraphics
 {
+namespace
+{
+
+bool Fits16(int v)
+{
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
+
+} // namespace
+
+bool CFontLoader::FitsCharacter(int x, int y, int w, int h, int xoffset, int yoffset, int xadvance, int page)
+{
+    for (int v : {x, y, w, h, xoffset, yoffset, xadvance, page})
+        if (!Fits16(v))
+            return false;
+    return w >= 0 && h >= 0;
+}
+
+std::string CFontLoader::Warning() const
+{
+    if (refusedCharacters == 0)
+        return std::string();
+    return std::to_string(refusedCharacters) +
+           " character(s) with values out of range left out (the first: id " +
+           std::to_string(firstRefusedId) + ")";
+}
 
 CFontLoader::CFontLoader(std::ifstream& file, CFontData* fontData, const std::string& fontFile)
     : file(file), fontData(fontData), fontFile(fontFile)
@@ -27,6 +56,9 @@ bool CFontLoader::StoreCommonValues(int lineHeight, int base, int scaleW, int sc
 {
     if (pages < 0 || pages > kMaxPages)
         return false;
+    for (int v : {lineHeight, base, scaleW, scaleH})
+        if (!Fits16(v))
+            return false;
     fontData->lineHeight = int16_t(lineHeight);
     fontData->base = int16_t(base);
     fontData->scaleWidth = int16_t(scaleW);
@@ -38,6 +70,14 @@ bool CFontLoader::StoreCommonValues(int lineHeight, int base, int scaleW, int sc
 void CFontLoader::StoreCharacter(int id, int x, int y, int w, int h, int xoffset, int yoffset, int xadvance,
                                  int page, int chnl)
 {
+    if (id < -1)
+        return;
+    if (!FitsCharacter(x, y, w, h, xoffset, yoffset, xadvance, page))
+    {
+        if (refusedCharacters++ == 0)
+            firstRefusedId = id;
+        return;
+    }
     CFontData::SCharacter ch;
     ch.x = int16_t(x);
     ch.y = int16_t(y);

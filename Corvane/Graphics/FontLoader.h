@@ -27,6 +27,9 @@ public:
     [[nodiscard]] virtual bool Parse() = 0;
 
     const std::string& Error() const { return error; }
+    // What was left out of a file that was read: empty, or which records had
+    // values their fields cannot hold.
+    std::string Warning() const;
     int32_t GetOutlineThickness() const { return outlineThickness; }
 
     // The path is the font file's folder (backslash-separated, up to and
@@ -34,12 +37,16 @@ public:
     // list are ignored.
     void StorePageFile(int id, const std::string& file);
     // The page list becomes `pages` empty names; earlier names are dropped.
-    // A page count outside 0..kMaxPages is refused (false, nothing stored).
+    // A page count outside 0..kMaxPages, or a value beyond its 16-bit field,
+    // is refused (false, nothing stored).
     [[nodiscard]] bool StoreCommonValues(int lineHeight, int base, int scaleW, int scaleH, int pages,
                                          bool packed);
-    // Ids 0 and above: the first record stays; -1: the default character.
+    // Ids 0 and above: the first record stays; -1: the default character. A
+    // record that FitsCharacter refuses is left out and counted for Warning.
     void StoreCharacter(int id, int x, int y, int w, int h, int xoffset, int yoffset, int xadvance, int page,
                         int chnl);
+    // Whether a character's values fit its 16-bit fields, with a size of 0 or more.
+    static bool FitsCharacter(int x, int y, int w, int h, int xoffset, int yoffset, int xadvance, int page);
     // Only for an existing character whose id is 0 to 255.
     void StoreKerning(int first, int second, int amount);
 
@@ -56,6 +63,8 @@ protected:
 
 private:
     std::string error;
+    int refusedCharacters = 0;
+    int firstRefusedId = 0;
 };
 
 } // namespace acGraphics

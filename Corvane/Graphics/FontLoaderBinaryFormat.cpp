@@ -42,7 +42,7 @@ bool CFontLoaderBinaryFormat::ReadBlock(int type, const std::string& b)
         }
         if (!StoreCommonValues(S16(b, 0), S16(b, 2), S16(b, 4), S16(b, 6), S16(b, 8), (U8(b, 10) & 1) != 0))
         {
-            Fail("the common block names " + std::to_string(S16(b, 8)) + " pages");
+            Fail("the common block's values are out of range (" + std::to_string(S16(b, 8)) + " pages)");
             return false;
         }
         return true;

@@ -100,7 +100,7 @@ bool CFontLoaderTextFormat::ParseLine(const std::string& text)
         if (!StoreCommonValues(num("lineHeight"), num("base"), num("scaleW"), num("scaleH"), num("pages"),
                                num("packed") != 0))
         {
-            Fail("the common line names " + std::to_string(num("pages")) + " pages");
+            Fail("the common line's values are out of range (" + std::to_string(num("pages")) + " pages)");
             return false;
         }
     }

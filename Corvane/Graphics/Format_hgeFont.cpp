@@ -170,7 +170,7 @@ float CFormat_hgeFont::LineStart(float x0, int align, const wchar_t* line)
     if (horizontal == HGETEXT_RIGHT)
         return x0 - TaggedLineWidth(line);
     if (horizontal == HGETEXT_CENTER)
-        return x0 - float(int(TaggedLineWidth(line) * 0.5f));
+        return x0 - Truncated(TaggedLineWidth(line) * 0.5f);
     return x0;
 }
 
@@ -239,7 +239,7 @@ void CFormat_hgeFont::Render(float x, float y, int align, const char* text)
         const wchar_t c = *p++;
         if (c == L'\n')
         {
-            y += float(int(height * scale * spacing));
+            y += Truncated(height * scale * spacing);
             x = LineStart(x0, align, p);
             extra = LineExtra(p, justify);
             continue;

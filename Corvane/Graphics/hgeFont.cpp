@@ -13,7 +13,10 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +61,47 @@ size_t WideLength(const wchar_t* text)
     return text ? std::wcslen(text) : 0;
 }
 
+enum class ENumbers
+{
+    Missing,    // fewer than asked for: the line is not a glyph line
+    OutOfRange, // one of them is beyond an int
+    Read,
+};
+
+// " , n , n , ..." as many times as `out` has room for.
+template <size_t N>
+ENumbers ReadNumbers(const char* p, long long (&out)[N])
+{
+    bool inRange = true;
+    for (long long& value : out)
+    {
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p++ != ',')
+            return ENumbers::Missing;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoll(p, &end, 10);
+        if (end == p)
+            return ENumbers::Missing;
+        inRange = inRange && errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX;
+        p = end;
+    }
+    return inRange ? ENumbers::Read : ENumbers::OutOfRange;
+}
+
 } // namespace
+
+float hgeFont::Truncated(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return 2147483647.0f;
+    if (v <= -2147483648.0f)
+        return -2147483648.0f;
+    return float(int(v));
+}
 
 // ----------------------------------------------------------------------------------------- loading
 
@@ -117,18 +160,20 @@ void hgeFont::LoadFile(bool bMipmap)
         {
             acGraphics::CFontData data;
             bool parsed;
-            std::string error;
+            std::string error, warning;
             if (start == "BMF")
             {
                 acGraphics::CFontLoaderBinaryFormat loader(file, &data, name);
                 parsed = loader.Parse();
                 error = loader.Error();
+                warning = loader.Warning();
             }
             else
             {
                 acGraphics::CFontLoaderTextFormat loader(file, &data, name);
                 parsed = loader.Parse();
                 error = loader.Error();
+                warning = loader.Warning();
             }
             if (!parsed)
             {
@@ -136,6 +181,8 @@ void hgeFont::LoadFile(bool bMipmap)
                 Log("Font " + name + " cannot be read: " + error + ".");
                 return;
             }
+            if (!warning.empty())
+                Log("Font " + name + ": " + warning + ".");
             ImportFontData(data);
             return;
         }
@@ -183,6 +230,7 @@ void hgeFont::LoadEngineFormat(const char* description, HTEXTURE given, bool bMi
     };
 
     std::string line;
+    int refused = 0; // glyph lines with values out of range
     if (!nextLine(line) || line != "[HGEFONT]")
     {
         if (hge)
@@ -234,10 +282,18 @@ void hgeFont::LoadEngineFormat(const char* description, HTEXTURE given, bool bMi
                 if (i == start || code > 255)
                     continue;
             }
-            int x, y, w, h, pre, post;
-            if (std::sscanf(line.c_str() + i, " , %d , %d , %d , %d , %d , %d", &x, &y, &w, &h, &pre,
-                            &post) != 6)
+            long long n[6];
+            const ENumbers read = ReadNumbers(line.c_str() + i, n);
+            if (read == ENumbers::Missing)
                 continue;
+            const int x = int(n[0]), y = int(n[1]), w = int(n[2]), h = int(n[3]), pre = int(n[4]),
+                      post = int(n[5]);
+            if (read == ENumbers::OutOfRange ||
+                !acGraphics::CFontLoader::FitsCharacter(x, y, w, h, pre, post, 0, 0))
+            {
+                ++refused;
+                continue;
+            }
             if (!tex || GetGlyph(code))
                 continue;
             CharPtr glyph = MakeGlyph(tex, float(x), float(y), float(w), float(h));
@@ -247,6 +303,8 @@ void hgeFont::LoadEngineFormat(const char* description, HTEXTURE given, bool bMi
             fHeight = std::max(fHeight, float(h));
         }
     }
+    if (refused)
+        Log("Font " + name + ": " + std::to_string(refused) + " glyph(s) with values out of range left out.");
 }
 
 void hgeFont::ImportFontData(const acGraphics::CFontData& data)
@@ -284,6 +342,7 @@ void hgeFont::LoadXml(const std::string& filename)
         return;
     }
     const std::string folder = Corvane::ExtractFilePath(filename);
+    int refused = 0; // chars with values out of range
     for (const auto& section : doc.GetRootElement()->GetElements())
     {
         if (section->GetName() == "pages")
@@ -318,21 +377,31 @@ void hgeFont::LoadXml(const std::string& filename)
                     continue;
                 const int id = ch->GetAttributeValue<int>("id");
                 const int page = ch->GetAttributeValue<int>("page");
+                const int x = ch->GetAttributeValue<int>("x"), y = ch->GetAttributeValue<int>("y");
+                const int w = ch->GetAttributeValue<int>("width"), h = ch->GetAttributeValue<int>("height");
+                const int xoffset = ch->GetAttributeValue<int>("xoffset");
+                const int yoffset = ch->GetAttributeValue<int>("yoffset");
+                const int xadvance = ch->GetAttributeValue<int>("xadvance");
+                if (!acGraphics::CFontLoader::FitsCharacter(x, y, w, h, xoffset, yoffset, xadvance, page))
+                {
+                    ++refused;
+                    continue;
+                }
                 const HTEXTURE tex = page >= 0 ? GetPageTexture(size_t(page)) : 0;
                 if (!tex || id < 0)
                     continue;
-                const float h = float(ch->GetAttributeValue<int>("height"));
-                CharPtr glyph = MakeGlyph(tex, float(ch->GetAttributeValue<int>("x")),
-                                          float(ch->GetAttributeValue<int>("y")),
-                                          float(ch->GetAttributeValue<int>("width")), h);
-                glyph->xOffset = float(ch->GetAttributeValue<int>("xoffset"));
-                glyph->yOffset = float(ch->GetAttributeValue<int>("yoffset"));
-                glyph->xAdvance = float(ch->GetAttributeValue<int>("xadvance"));
+                CharPtr glyph = MakeGlyph(tex, float(x), float(y), float(w), float(h));
+                glyph->xOffset = float(xoffset);
+                glyph->yOffset = float(yoffset);
+                glyph->xAdvance = float(xadvance);
                 SetGlyph(unsigned(id), glyph);
-                fHeight = std::max(fHeight, h);
+                fHeight = std::max(fHeight, float(h));
             }
         }
     }
+    if (refused)
+        Log("Font " + name + ": " + std::to_string(refused) +
+            " character(s) with values out of range left out.");
     bBMFont = true;
 }
 
@@ -559,7 +628,7 @@ void hgeFont::RenderW(float x, float y, int align, const wchar_t* text)
         if (horizontal == HGETEXT_RIGHT)
             return x0 - GetStringWidthW(line, false);
         if (horizontal == HGETEXT_CENTER)
-            return x0 - float(int(GetStringWidthW(line, false) * 0.5f));
+            return x0 - Truncated(GetStringWidthW(line, false) * 0.5f);
         return x0;
     };
     x = alignLine(text);
@@ -569,7 +638,7 @@ void hgeFont::RenderW(float x, float y, int align, const wchar_t* text)
     {
         if (*p == L'\n')
         {
-            y += float(int(fScale * fHeight * fSpacing));
+            y += Truncated(fScale * fHeight * fSpacing);
             x = alignLine(p + 1);
             extra = JustifyExtra(p + 1);
             continue;

@@ -198,6 +198,9 @@ public:
     static constexpr size_t kConversionCacheLimit = 1024;
 
 protected:
+    // `v` truncated toward zero, as an int would hold it: values beyond the int
+    // range stop at its ends, NaN gives 0.
+    static float Truncated(float v);
     // The glyph drawn for `c`: its own, else '?', else none.
     const CharData* FindGlyph(unsigned c) const;
     // Width of [begin, end) without the justify rule; one line or the widest.

@@ -29,6 +29,11 @@ enum class FileFormat
 class SampleSource
 {
 public:
+    // The most a sound of the program has: 7.1 channels, and a rate no sound
+    // card goes beyond. A file claiming more is damaged.
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMaxSampleRate = 384000;
+
     virtual ~SampleSource() = default;
 
     virtual int GetChannelCount() const = 0;
@@ -58,7 +63,8 @@ using SampleSourcePtr = std::shared_ptr<SampleSource>;
 
 // Opens a sound file for decoding (WAV, Ogg Vorbis, FLAC, MP3). The name goes
 // through the path helper. Null when the file is missing, unreadable, not a
-// sound, or not of the format asked for.
+// sound of these formats, damaged (more channels or a higher rate than a sound
+// has, a length that cannot be found), or not of the format asked for.
 SampleSourcePtr OpenSampleSource(const std::string& file, FileFormat format = FileFormat::AutoDetect);
 
 } // namespace platform::audio

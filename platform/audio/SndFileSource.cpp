@@ -1,5 +1,6 @@
 #include "platform/audio/SndFileSource.h"
 
+#include "platform/audio/SoundFileCheck.h"
 #include "platform/os/Path.h"
 
 #include <climits>
@@ -37,11 +38,17 @@ SampleSourcePtr SndFileSource::Open(const std::string& path, FileFormat format)
     const std::string resolved = platform::os::ResolvePath(path);
     if (!platform::os::FileExists(resolved))
         return nullptr;
+    std::string why;
+    if (!CheckSoundFile(resolved, why))
+        return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(resolved.c_str(), SFM_READ, &info);
     if (!file)
         return nullptr;
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 || !MatchesFormat(info.format, format))
+    // SF_COUNT_MAX: the decoder could not find the end (an Ogg cut short).
+    if (info.channels <= 0 || info.channels > kMaxChannels || info.samplerate <= 0 ||
+        info.samplerate > kMaxSampleRate || info.frames < 0 || info.frames == SF_COUNT_MAX ||
+        !MatchesFormat(info.format, format))
     {
         sf_close(file);
         return nullptr;

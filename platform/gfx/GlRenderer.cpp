@@ -156,6 +156,9 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     version_ = text(GL_VERSION);
     textureUnits_ = 0;
     gl_->GetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &textureUnits_);
+    GLint maxTextureSize = 0;
+    gl_->GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    maxTextureSize_.store(int(maxTextureSize), std::memory_order_relaxed);
     // What the machine description of the logs reports as the video adapter.
     platform::os::SetGraphicsDescription(renderer_ + ", GL Driver: " + vendor_ + ", Version: " + version_ +
                                          ", MaxSimultaneousTextures: " + std::to_string(textureUnits_));

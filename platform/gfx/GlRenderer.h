@@ -9,6 +9,7 @@
 #include "gfx/TextureStore.h"
 #include "hge.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     std::string VendorName() const { return vendor_; }
     std::string VersionText() const { return version_; }
     int TextureUnits() const { return textureUnits_; }
+    // The largest texture side the GL takes; 0 until Init has asked. Read by
+    // the texture loader on any thread.
+    int MaxTextureSize() const { return maxTextureSize_.load(std::memory_order_relaxed); }
 
     void BeginFrame();
     void Flush();
@@ -90,6 +94,7 @@ private:
     bool ready_ = false;
     std::string renderer_, vendor_, version_;
     int textureUnits_ = 0;
+    std::atomic<int> maxTextureSize_{0};
     int width_ = 0, height_ = 0;
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fbo_ = 0, colorTex_ = 0, depthRb_ = 0, sampler_ = 0;

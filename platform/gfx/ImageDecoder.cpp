@@ -1,8 +1,12 @@
 #include "gfx/ImageDecoder.h"
 
+#include "gfx/PictureHeader.h"
+#include "gfx/TgaDecoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -10,9 +14,6 @@ namespace platform::gfx
 {
 namespace
 {
-
-// Larger pictures than this are refused rather than allocated.
-constexpr uint32_t kMaxSide = 16384;
 
 uint32_t ReadU32(const uint8_t* p)
 {
@@ -234,7 +235,8 @@ bool DecodeDdsInto(const uint8_t* bytes, size_t size, DecodedImage& out, std::st
     }
     const uint32_t height = ReadU32(header + 8);
     const uint32_t width = ReadU32(header + 12);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+    if (width == 0 || height == 0 || width > uint32_t(DecodeLimits::kMaxSide) ||
+        height > uint32_t(DecodeLimits::kMaxSide) || uint64_t(width) * height > DecodeLimits::kMaxPixels)
     {
         error = "DDS: bad picture size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
@@ -316,23 +318,6 @@ bool DecodeDdsInto(const uint8_t* bytes, size_t size, DecodedImage& out, std::st
     return false;
 }
 
-bool IsDds(const void* data, size_t size)
-{
-    return size >= 4 && std::memcmp(data, "DDS ", 4) == 0;
-}
-
-// TGA has no magic bytes; only a header that looks like one is handed to its reader.
-bool LooksLikeTga(const uint8_t* p, size_t size)
-{
-    if (size < 18)
-        return false;
-    const uint8_t colourMapType = p[1], imageType = p[2], depth = p[16];
-    const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
-                        imageType == 10 || imageType == 11;
-    const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
-    return colourMapType <= 1 && typeOk && depthOk && ReadU16(p + 12) > 0 && ReadU16(p + 14) > 0;
-}
-
 void InitDecoders()
 {
     // IMG_Init keeps global state; do it once, before any thread decodes.
@@ -361,15 +346,45 @@ bool DecodeDds(const void* data, size_t size, DecodedImage& out, std::string& er
 
 bool DecodeImage(const void* data, size_t size, DecodedImage& out, std::string& error)
 {
+    return DecodeImage(data, size, std::string(), DecodeLimits{}, out, error);
+}
+
+bool DecodeImage(const void* data, size_t size, const std::string& fileName, const DecodeLimits& limits,
+                 DecodedImage& out, std::string& error, bool* tooLarge)
+{
     out = DecodedImage{};
     error.clear();
+    if (tooLarge)
+        *tooLarge = false;
     if (!data || size == 0)
     {
         error = "picture: no data";
         return false;
     }
-    if (IsDds(data, size))
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const PictureType type = PictureTypeOf(bytes, size, fileName);
+    uint32_t width = 0, height = 0;
+    if (!ReadPictureSize(type, bytes, size, width, height, error))
+        return false;
+    if (width == 0 || height == 0)
+    {
+        error = "picture: empty picture (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+        return false;
+    }
+    const uint32_t maxSide = uint32_t(std::max(1, std::min(limits.maxSide, int(DecodeLimits::kMaxSide))));
+    if (width > maxSide || height > maxSide || uint64_t(width) * height > limits.maxPixels)
+    {
+        if (tooLarge)
+            *tooLarge = true;
+        error = "picture: " + std::to_string(width) + "x" + std::to_string(height) +
+                " is larger than the renderer holds (at most " + std::to_string(maxSide) + " per side and " +
+                std::to_string(limits.maxPixels) + " pixels)";
+        return false;
+    }
+    if (type == PictureType::Dds)
         return DecodeDds(data, size, out, error);
+    if (type == PictureType::Tga)
+        return DecodeTga(bytes, size, out, error);
     if (size > size_t(INT32_MAX))
     {
         error = "picture: file too large";
@@ -383,18 +398,21 @@ bool DecodeImage(const void* data, size_t size, DecodedImage& out, std::string& 
         error = std::string("picture: ") + SDL_GetError();
         return false;
     }
-    // Formats with magic bytes are found by their readers; "TGA" names the one without.
-    const bool tga = LooksLikeTga(static_cast<const uint8_t*>(data), size);
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, tga ? "TGA" : nullptr);
+    // Only the reader of the format the signature names sees the data.
+    SDL_Surface* loaded = type == PictureType::Png    ? IMG_LoadPNG_RW(rw)
+                          : type == PictureType::Jpeg ? IMG_LoadJPG_RW(rw)
+                                                      : IMG_LoadBMP_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded)
     {
         const char* why = SDL_GetError();
-        error = std::string("picture: cannot decode (") + (why && *why ? why : "unknown format") + ")";
+        error = std::string("picture: cannot decode (") + (why && *why ? why : "damaged data") + ")";
         return false;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || uint32_t(loaded->w) > kMaxSide || uint32_t(loaded->h) > kMaxSide)
+    if (loaded->w != int(width) || loaded->h != int(height))
     {
-        error = "picture: bad size " + std::to_string(loaded->w) + "x" + std::to_string(loaded->h);
+        error = "picture: decoded as " + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) +
+                ", its header says " + std::to_string(width) + "x" + std::to_string(height);
         SDL_FreeSurface(loaded);
         return false;
     }

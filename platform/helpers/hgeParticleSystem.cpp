@@ -2,6 +2,7 @@
 
 #include "os/Path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,10 +32,44 @@ int32_t I32(const std::string& b, size_t offset)
     return v;
 }
 
-float Finite(float v)
+// Far beyond any value the particle editor makes (speeds and accelerations of
+// a few hundred, sizes of a few hundred, lives of seconds): a value outside is
+// damage, clamped so that nothing later overflows.
+constexpr float kMaxMagnitude = 1e6f;
+// Above this many particles a second the slots fill within one 10 ms frame,
+// so a higher rate changes nothing but the work.
+constexpr int kMaxEmission = MAX_PARTICLES * 100;
+
+// Checks one value read from a file, noting the field when it had to change it.
+class FieldCheck
 {
-    return std::isfinite(v) ? v : 0.0f;
-}
+public:
+    float Clamp(float v, float lo, float hi, const char* field)
+    {
+        const float clamped = std::isnan(v) ? 0.0f : v < lo ? lo : v > hi ? hi : v;
+        if (!(clamped == v))
+            Note(field);
+        return clamped;
+    }
+    float Any(float v, const char* field) { return Clamp(v, -kMaxMagnitude, kMaxMagnitude, field); }
+    int Clamp(int v, int lo, int hi, const char* field)
+    {
+        const int clamped = v < lo ? lo : v > hi ? hi : v;
+        if (clamped != v)
+            Note(field);
+        return clamped;
+    }
+    const std::string& Changed() const { return changed; }
+
+private:
+    void Note(const char* field)
+    {
+        if (changed.find(field) == std::string::npos)
+            changed += (changed.empty() ? "" : ", ") + std::string(field);
+    }
+
+    std::string changed;
+};
 
 DWORD AlphaByte(float a)
 {
@@ -43,8 +78,10 @@ DWORD AlphaByte(float a)
 
 } // namespace
 
-bool hgeParticleSystem::ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out, std::string& error)
+bool hgeParticleSystem::ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out, std::string& error,
+                                 std::string& warning)
 {
+    warning.clear();
     if (bytes.size() < kFileSize)
     {
         error = "a particle-system file holds " + std::to_string(kFileSize) + " bytes, this one " +
@@ -52,42 +89,48 @@ bool hgeParticleSystem::ReadInfo(const std::string& bytes, hgeParticleSystemInfo
         return false;
     }
     hgeParticleSystemInfo info;
+    FieldCheck check;
     size_t at = 4; // the sprite slot is the caller's
-    const auto f = [&] { return Finite(F32(bytes, (at += 4) - 4)); };
-    info.nEmission = I32(bytes, at);
+    const auto next = [&] { return F32(bytes, (at += 4) - 4); };
+    const auto any = [&](const char* field) { return check.Any(next(), field); };
+    const auto between = [&](float lo, float hi, const char* field)
+    { return check.Clamp(next(), lo, hi, field); };
+    info.nEmission = check.Clamp(int(I32(bytes, at)), 0, kMaxEmission, "emission");
     at += 4;
-    info.fLifetime = f();
-    info.fParticleLifeMin = f();
-    info.fParticleLifeMax = f();
-    info.fDirection = f();
-    info.fSpread = f();
+    info.fLifetime = next();
+    if (info.fLifetime != -1.0f) // -1: the emitter runs for ever
+        info.fLifetime = check.Clamp(info.fLifetime, 0.0f, kMaxMagnitude, "lifetime");
+    info.fParticleLifeMin = between(0, kMaxMagnitude, "particle life min");
+    info.fParticleLifeMax = between(0, kMaxMagnitude, "particle life max");
+    info.fDirection = any("direction");
+    info.fSpread = any("spread");
     info.bRelative = bytes[at] != 0;
     at += 4;
-    info.fSpeedMin = f();
-    info.fSpeedMax = f();
-    info.fGravityMin = f();
-    info.fGravityMax = f();
-    info.fRadialAccelMin = f();
-    info.fRadialAccelMax = f();
-    info.fTangentialAccelMin = f();
-    info.fTangentialAccelMax = f();
-    info.fSizeStart = f();
-    info.fSizeEnd = f();
-    info.fSizeVar = f();
-    info.fSpinStart = f();
-    info.fSpinEnd = f();
-    info.fSpinVar = f();
+    info.fSpeedMin = any("speed min");
+    info.fSpeedMax = any("speed max");
+    info.fGravityMin = any("gravity min");
+    info.fGravityMax = any("gravity max");
+    info.fRadialAccelMin = any("radial acceleration min");
+    info.fRadialAccelMax = any("radial acceleration max");
+    info.fTangentialAccelMin = any("tangential acceleration min");
+    info.fTangentialAccelMax = any("tangential acceleration max");
+    info.fSizeStart = any("size start");
+    info.fSizeEnd = any("size end");
+    info.fSizeVar = between(0, 1, "size variation");
+    info.fSpinStart = any("spin start");
+    info.fSpinEnd = any("spin end");
+    info.fSpinVar = between(0, 1, "spin variation");
     for (hgeColorRGB* c : {&info.colColorStart, &info.colColorEnd})
     {
-        c->r = f();
-        c->g = f();
-        c->b = f();
-        c->a = f();
+        const char* which = c == &info.colColorStart ? "start colour" : "end colour";
+        c->r = any(which);
+        c->g = any(which);
+        c->b = any(which);
+        c->a = any(which);
     }
-    info.fColorVar = f();
-    info.fAlphaVar = f();
-    if (info.nEmission < 0)
-        info.nEmission = 0;
+    info.fColorVar = between(0, 1, "colour variation");
+    info.fAlphaVar = between(0, 1, "alpha variation");
+    warning = check.Changed();
     out = info;
     return true;
 }
@@ -96,13 +139,16 @@ hgeParticleSystem::hgeParticleSystem(const char* filename, hgeSprite* sprite, fl
     : hge(hgeCreate(HGE_VERSION)), fUpdSpeed(fps > 0 ? 1.0f / fps : 0.0f), particles(MAX_PARTICLES)
 {
     const std::string name = filename ? filename : "";
-    std::string bytes, error;
+    std::string bytes, error, warning;
     if (name.empty() || !platform::os::ReadFile(name, bytes))
         error = "cannot read the file";
-    else if (ReadInfo(bytes, info, error))
+    else if (ReadInfo(bytes, info, error, warning))
         loaded = true;
     if (!loaded && hge)
         hge->System_Log("Particle system %s: %s", name.c_str(), error.c_str());
+    if (!warning.empty() && hge)
+        hge->System_Log("Particle system %s: values out of range, clamped: %s", name.c_str(),
+                        warning.c_str());
     info.sprite = sprite;
 }
 
@@ -249,13 +295,22 @@ void hgeParticleSystem::Step(float dt)
 
 void hgeParticleSystem::Emit(float dt)
 {
-    const float needed = float(info.nEmission) * dt + fEmissionResidue;
-    const int count = int(needed);
-    fEmissionResidue = needed - float(count);
+    // Never more tries than free slots: the work of a step is bounded whatever
+    // the rate and the step, and the count cannot overflow.
+    const int free = MAX_PARTICLES - nParticlesAlive;
+    const float needed = float(std::max(info.nEmission, 0)) * dt + fEmissionResidue;
+    int count = free;
+    if (needed < float(free))
+    {
+        count = int(needed);
+        fEmissionResidue = needed - float(count);
+    }
+    else
+        fEmissionResidue = 0; // the slots are full: nothing is owed
     if (!hge)
         return;
     const auto between = [&](float a, float b) { return hge->Random_Float(a, b); };
-    for (int n = 0; n < count && nParticlesAlive < MAX_PARTICLES; ++n)
+    for (int n = 0; n < count; ++n)
     {
         const float life = between(info.fParticleLifeMin, info.fParticleLifeMax);
         if (!(life > 0))

@@ -83,9 +83,12 @@ public:
 
     // False when the file could not be read or was not a particle-system file.
     bool IsLoaded() const { return loaded; }
-    // The record of a particle-system file; the sprite slot is left null.
+    // The record of a particle-system file; the sprite slot is left null. Values
+    // outside what the editor makes (not finite, beyond a million, a negative
+    // life or rate, a variation outside 0..1, more emission than the slots can
+    // take) are clamped and named in `warning`.
     [[nodiscard]] static bool ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out,
-                                       std::string& error);
+                                       std::string& error, std::string& warning);
 
     void Render();
     // As Render, with every particle's alpha multiplied by `alphaFactor`.

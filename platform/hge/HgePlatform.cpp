@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdarg>
@@ -1147,11 +1148,23 @@ HTEXTURE HgePlatform::Texture_Load(const char* filename, DWORD size, bool)
         name = filename;
     }
 
+    // No larger than the renderer can hold (before it has started, the store's limit).
+    gfx::DecodeLimits limits;
+    if (const int most = renderer_.MaxTextureSize(); most > 0)
+        limits.maxSide = std::min(limits.maxSide, most);
     gfx::DecodedImage image;
     std::string why;
-    const bool decoded = gfx::DecodeImage(data, length, image, why);
+    bool tooLarge = false;
+    const bool decoded =
+        gfx::DecodeImage(data, length, size ? std::string() : name, limits, image, why, &tooLarge);
     if (loaded)
         Resource_Free(loaded);
+    if (tooLarge)
+    {
+        // One line naming the file: "picture: 65535x14591 is larger ..." without its prefix.
+        PostError("Can't create texture from " + name + ": " + why.substr(why.find(' ') + 1));
+        return 0;
+    }
     if (!decoded || image.width <= 0 || image.height <= 0 ||
         image.argb.size() < size_t(image.width) * size_t(image.height))
     {

@@ -45,6 +45,7 @@ public:
     std::vector<Clip> clips;
     std::vector<Line> lines;
     std::vector<std::string> logLines;
+    long long randomDraws = 0; // Random_Float calls: a measure of the work done
     int beginScenes = 0;
     int endScenes = 0;
     int toggles = 0;
@@ -172,6 +173,7 @@ public:
     float Random_Float(float min, float max) override
     {
         randomState = randomState * 214013u + 2531011u;
+        ++randomDraws;
         return min + (max - min) * float((randomState >> 16) & 0x7FFF) / 32767.0f;
     }
 

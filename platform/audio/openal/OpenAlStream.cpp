@@ -15,6 +15,11 @@ namespace
 constexpr int kQueueBuffers = 6;
 // Buffers decoded by Play itself; the refill thread adds the rest.
 constexpr int kStartBuffers = 2;
+// A sound decoded into memory is taken as it comes, not as long as its header
+// says: this much room is made ahead, and a sound longer than the most is
+// refused rather than decoded without end.
+constexpr size_t kReservedFrames = size_t(1) << 20;
+constexpr size_t kMaxMemoryFrames = size_t(48000) * 60 * 15; // a quarter of an hour
 
 float ClampUnit(float v, float lo)
 {
@@ -57,7 +62,12 @@ bool OpenAlStream::Init()
 {
     std::lock_guard<std::mutex> lock(OpenAlDevice::Lock());
     m_device->MakeCurrent();
+    // Buffers are sized from the format: one no sound has is refused first.
+    const int channels = m_source->GetChannelCount();
     m_sampleRate = m_source->GetSampleRate();
+    if (channels <= 0 || channels > SampleSource::kMaxChannels || m_sampleRate <= 0 ||
+        m_sampleRate > SampleSource::kMaxSampleRate)
+        return false;
     m_outChannels = m_source->GetChannelCount() >= 2 ? 2 : 1;
     m_format = m_outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     m_length = std::max(m_source->GetLength(), 0);
@@ -97,19 +107,19 @@ bool OpenAlStream::Init()
     if (m_source->GetPosition() != 0)
         m_source->Reset();
     std::vector<int16_t> all;
-    all.reserve(static_cast<size_t>(m_length) * m_outChannels);
-    int frames = 0;
+    all.reserve(std::min(static_cast<size_t>(m_length), kReservedFrames) * size_t(m_outChannels));
+    size_t frames = 0;
     for (;;)
     {
         int first = 0;
-        std::vector<int16_t> chunk;
-        const int got = ReadConverted(4096, chunk, first);
+        const int got = ReadConverted(4096, all, first);
         if (got <= 0)
             break;
-        all.insert(all.end(), chunk.begin(), chunk.end());
-        frames += got;
+        frames += size_t(got);
+        if (frames > kMaxMemoryFrames)
+            return false;
     }
-    m_length = frames;
+    m_length = int(frames);
     m_source.reset();
     m_seekable = true;
     if (frames == 0)

@@ -3,6 +3,8 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
 #include "support/OpenAlProcess.h"
+#include "platform/audio/openal/OpenAlDevice.h"
+#include "support/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +109,7 @@ TEST_F(CAudioManagerTest, WithoutADeviceEverythingSucceedsSilently)
     EXPECT_EQ(silent.GetCurrentAmbientSoundName(), "");
 }
 
-TEST_F(CAudioManagerTest, NoSoundOutputMeansNoDevice)
+TEST_F(CAudioManagerTest, WithoutASoundOutputSoundsStillHaveTheirLengthsAndPositions)
 {
     if (!testsupport::OpenAlSettingsAreThisTestsAlone())
         GTEST_SKIP() << "needs a process of its own (run it through CTest)";
@@ -115,16 +117,23 @@ TEST_F(CAudioManagerTest, NoSoundOutputMeansNoDevice)
     // of that name exists, as on a machine without a sound card.
     setenv("ALSOFT_DRIVERS", "none-here", 1);
     CAudioManager silent;
-    EXPECT_FALSE(silent.OpenDevice());
-    EXPECT_FALSE(silent.HasDevice());
+    EXPECT_FALSE(silent.OpenDevice()) << "the engine is told there is no sound output";
     setenv("ALSOFT_DRIVERS", "null", 1);
-    const std::string before = Log();
-    EXPECT_TRUE(silent.LoadMusic("m", root + "/missing.ogg", 1.0f));
-    EXPECT_TRUE(silent.LoadSound("s", clip, 1.0f));
-    EXPECT_FALSE(silent.HasSound("s"));
-    silent.PlayMusic("m", true);
+    // Scripts that time things by a sound's length see what they see with sound.
+    ASSERT_TRUE(silent.LoadSound("s", clip, 1.0f));
+    ASSERT_TRUE(silent.HasSound("s"));
+    EXPECT_FLOAT_EQ(silent.GetSoundTrack("s")->GetLength(), 5.0f);
+    ASSERT_TRUE(silent.LoadMusic("m", clip, 1.0f));
+    silent.PlayMusic("m", false);
+    EXPECT_EQ(silent.GetCurrentMusicTrackName(), "m");
+    CMusicTrack* music = silent.GetMusicTrack("m");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return music->GetPosition() > 0.0f; })) << "the position moves on";
     silent.Update(0.1f);
-    EXPECT_EQ(Log(), before);
+    // A file that cannot be read is reported as it is with sound.
+    const std::string before = Log();
+    EXPECT_FALSE(silent.LoadMusic("gone", root + "/missing.ogg", 1.0f));
+    EXPECT_NE(Log(), before);
 }
 
 TEST_F(CAudioManagerTest, UnreadableFilesAreLoggedAsWarnings)

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -577,3 +578,125 @@ TEST_F(hgeFontTest, ResourceScriptFontThatCannotBeLoadedIsNotMade)
 }
 
 } // namespace
+
+namespace
+{
+
+std::string Le16(int v)
+{
+    return {char(v & 0xFF), char((v >> 8) & 0xFF)};
+}
+
+std::string Le32(int64_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += char((uint64_t(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A binary BMFont: one page, and a char record per entry {id, x, y, w, h, xoffset, yoffset, xadvance}.
+std::string BinaryFont(int lineHeight, const std::vector<std::vector<int>>& chars)
+{
+    std::string common = Le16(lineHeight) + Le16(20) + Le16(256) + Le16(256) + Le16(1) + std::string(5, '\0');
+    std::string records;
+    for (const std::vector<int>& c : chars)
+    {
+        records += Le32(c[0]);
+        for (size_t i = 1; i < 8; ++i)
+            records += Le16(c[i]);
+        records += std::string("\0\x0F", 2);
+    }
+    const std::string page = "page.png" + std::string(1, '\0');
+    return std::string("BMF\x03", 4) + "\x02" + Le32(int64_t(common.size())) + common + "\x03" +
+           Le32(int64_t(page.size())) + page + "\x04" + Le32(int64_t(records.size())) + records;
+}
+
+} // namespace
+
+TEST_F(hgeFontTest, ValuesOutOfRangeAreSkippedWithOneLogLineNamingTheFont)
+{
+    const std::string good = "char id=66 x=0 y=0 width=10 height=15 xoffset=0 yoffset=0 xadvance=10 page=0\n";
+    const std::string text = "common lineHeight=20 pages=1\npage id=0 file=\"page.png\"\n";
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<font><pages><page id=\"0\" file=\"page.png\"/></pages><chars>"
+        "<char id=\"66\" x=\"0\" y=\"0\" width=\"10\" height=\"15\" xadvance=\"10\" page=\"0\"/>";
+    struct SCase
+    {
+        const char* what;
+        std::string content;
+    };
+    const std::vector<SCase> cases = {
+        {"engine: a height beyond any texture",
+         std::string(kGlyphs).substr(22) + "Char=41,0,0,10,2000000000,0,0\n"},
+        {"engine: a negative width", std::string(kGlyphs).substr(22) + "Char=41,0,0,-5,15,0,0\n"},
+        {"engine: a number beyond an int",
+         std::string(kGlyphs).substr(22) + "Char=41,99999999999,0,10,15,0,0\n"},
+        {"engine: a spacing beyond any texture",
+         std::string(kGlyphs).substr(22) + "Char=41,0,0,10,15,40000,0\n"},
+        {"text: an advance beyond 16 bits",
+         text + good + "char id=65 x=0 y=0 width=10 height=15 xadvance=70000\n"},
+        {"text: a negative height", text + good + "char id=65 x=0 y=0 width=10 height=-3 xadvance=10\n"},
+        {"text: an offset beyond an int",
+         text + good + "char id=65 x=0 y=0 width=10 height=3 xoffset=-9999999999\n"},
+        {"binary: a negative width",
+         BinaryFont(20, {{66, 0, 0, 10, 15, 0, 0, 10}, {65, 0, 0, -2, 15, 0, 0, 10}})},
+        {"xml: a position beyond 16 bits",
+         xml + "<char id=\"65\" x=\"70000\" y=\"0\" width=\"10\" height=\"15\" page=\"0\"/></chars></font>"},
+        {"xml: a negative width",
+         xml + "<char id=\"65\" x=\"0\" y=\"0\" width=\"-10\" height=\"15\" page=\"0\"/></chars></font>"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fake.logLines.clear();
+        const bool engine = c.content.rfind("Char", 0) == 0;
+        const std::string path = engine ? EngineFont(c.content, "range.fnt") : Write("range.fnt", c.content);
+        hgeFont font(path.c_str());
+        EXPECT_EQ(font.GetGlyph('A'), nullptr) << "the glyph with a value out of range is left out";
+        EXPECT_NE(font.GetGlyph('B'), nullptr) << "the others are read";
+        EXPECT_LE(font.GetHeight(), 20.0f);
+        ASSERT_EQ(fake.logLines.size(), 1u);
+        EXPECT_NE(fake.logLines[0].find(path), std::string::npos) << fake.logLines[0];
+        font.SetScale(1.5f);
+        font.Render(0, 0, HGETEXT_CENTER, "AB\nBA");
+    }
+}
+
+TEST_F(hgeFontTest, CommonValuesBeyondTheirFieldsMakeTheFileDamaged)
+{
+    for (const std::string content :
+         {"common lineHeight=40000 pages=1\n", "common lineHeight=10 base=-99999 pages=1\n",
+          "common lineHeight=10 scaleW=9999999999 pages=1\n"})
+    {
+        SCOPED_TRACE(content.substr(0, 30));
+        fake.logLines.clear();
+        const std::string path = Write("common.fnt", content);
+        hgeFont font(path.c_str());
+        EXPECT_EQ(font.GetGlyphCount(), 0u);
+        ASSERT_EQ(fake.logLines.size(), 1u);
+        EXPECT_NE(fake.logLines[0].find(path), std::string::npos) << fake.logLines[0];
+    }
+}
+
+TEST_F(hgeFontTest, HugeScalesKeepLinesInOrder)
+{
+    // Scales and spacings come from resource scripts; the truncated line
+    // advance must not overflow whatever they are.
+    auto font = Font();
+    for (float scale : {1e30f, -1e30f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(scale);
+        font->SetScale(1);
+        font->SetSpacing(scale);
+        font->Render(0, 0, HGETEXT_LEFT, "A\nA");
+        const SDrawn d = Drawn(fake);
+        ASSERT_EQ(d.ys.size(), 2u);
+        EXPECT_EQ(d.ys[0], 0.0f);
+        EXPECT_EQ(std::signbit(d.ys[1]), std::signbit(scale)) << d.ys[1];
+        font->SetSpacing(1);
+        font->SetScale(scale);
+        font->Render(0, 0, HGETEXT_CENTER, "AB");
+        (void)Drawn(fake);
+    }
+}

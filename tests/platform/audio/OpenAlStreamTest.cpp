@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+
 using namespace platform::audio;
 using testsupport::ScratchFolder;
 using testsupport::WaitFor;
@@ -170,3 +174,61 @@ TEST(OpenAlStreamTest, OpeningNeedsASource)
 }
 
 } // namespace
+
+namespace
+{
+
+// A source whose format says whatever the test wants: OpenAL streams size
+// their buffers from it.
+class ClaimingSource : public SampleSource
+{
+public:
+    ClaimingSource(int channels, int rate, int length, int frames)
+        : channels(channels), rate(rate), length(length), frames(frames)
+    {
+    }
+    int GetChannelCount() const override { return channels; }
+    int GetSampleRate() const override { return rate; }
+    SampleFormat GetSampleFormat() const override { return SampleFormat::Int16; }
+    int Read(int frameCount, int16_t* buffer) override
+    {
+        const int n = std::min(frameCount, frames - position);
+        std::fill(buffer, buffer + size_t(std::max(n, 0)) * size_t(channels), int16_t(100));
+        position += std::max(n, 0);
+        return std::max(n, 0);
+    }
+    void Reset() override { position = 0; }
+    bool IsSeekable() const override { return true; }
+    int GetLength() const override { return length; }
+    void SetPosition(int frame) override { position = std::clamp(frame, 0, frames); }
+    int GetPosition() const override { return position; }
+
+private:
+    int channels, rate, length, frames, position = 0;
+};
+
+} // namespace
+
+TEST_P(OpenAlStreamTest, FormatsBeyondWhatASoundHasAreRefusedBeforeAnyBufferIsSized)
+{
+    struct Case
+    {
+        const char* name;
+        int channels, rate;
+    };
+    // 397 channels at a billion frames a second would ask for 52 GB of buffers.
+    const Case cases[] = {{"397 channels at a billion Hz", 397, 1000000000},
+                          {"a billion Hz", 2, 1000000000},
+                          {"nine channels", 9, 44100}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OutputStreamPtr stream =
+            OpenSound(device, std::make_shared<ClaimingSource>(c.channels, c.rate, 64, 64), GetParam());
+        if (stream)
+        {
+            stream->Play();
+        }
+        EXPECT_EQ(stream, nullptr);
+    }
+}

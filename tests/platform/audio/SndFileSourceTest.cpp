@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace platform::audio;
 using testsupport::ScratchFolder;
@@ -88,6 +90,83 @@ TEST(SndFileSourceTest, FindsFilesNamedWithBackslashesAndOtherCase)
     ASSERT_TRUE(platform::os::CreateDirectories(folder.path + "/Sounds"));
     ASSERT_FALSE(folder.Tone("Sounds/Click.wav", FileFormat::Wav, 8000, 1, 0.1f, 440.0f).empty());
     EXPECT_NE(OpenSampleSource(folder.path + "\\sounds\\click.WAV"), nullptr);
+}
+
+void Put16(std::string& s, uint32_t v, bool big = false)
+{
+    s += big ? char((v >> 8) & 0xFF) : char(v & 0xFF);
+    s += big ? char(v & 0xFF) : char((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& s, uint32_t v, bool big = false)
+{
+    for (int i = 0; i < 4; ++i)
+        s += char((v >> (8 * (big ? 3 - i : i))) & 0xFF);
+}
+
+// A 16-bit PCM WAV whose header says `channels` and `rate`, with `frames` frames of data.
+std::string Wav(uint32_t channels, uint32_t rate, uint32_t frames)
+{
+    const uint32_t data = channels * 2 * frames;
+    std::string s = "RIFF";
+    Put32(s, 36 + data);
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);
+    Put16(s, channels);
+    Put32(s, rate);
+    Put32(s, rate * channels * 2);
+    Put16(s, channels * 2);
+    Put16(s, 16);
+    s += "data";
+    Put32(s, data);
+    return s + std::string(data, '\x10');
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SndFileSourceTest, HeadersNoSoundOfTheProgramHasAreRefused)
+{
+    ScratchFolder folder;
+    const std::string ogg = ReadAll(folder.Tone("tone.ogg", FileFormat::OggVorbis, 44100, 1, 1.0f, 440.0f));
+    ASSERT_GT(ogg.size(), 4000u);
+    // A Sun audio file: a format the decoder reads, but none of the program's.
+    std::string au = ".snd";
+    for (uint32_t v : {24u, 800u, 3u, 8000u, 1u})
+        Put32(au, v, true);
+    au += std::string(800, '\x01');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"397 channels at a billion frames a second", Wav(397, 1000000000, 4)},
+        {"nine channels", Wav(9, 44100, 4)},
+        {"a rate beyond any sound card", Wav(2, 1000000, 4)},
+        {"an Ogg without its last 18 bytes: its length is unknown", ogg.substr(0, ogg.size() - 18)},
+        {"an Ogg cut inside its headers", ogg.substr(0, 100)},
+        {"an Ogg whose headers are damaged", ogg.substr(0, 60) + std::string(200, '\x55') + ogg.substr(260)},
+        {"a format the program does not use", au},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path + "/damaged.snd";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(OpenSampleSource(path), nullptr);
+    }
+    // The same headers within bounds are sounds.
+    for (const std::string& bytes : {Wav(8, 384000, 4), Wav(1, 8000, 4), ogg})
+    {
+        const std::string path = folder.path + "/sound.snd";
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_NE(OpenSampleSource(path), nullptr) << bytes.substr(0, 4);
+    }
 }
 
 } // namespace

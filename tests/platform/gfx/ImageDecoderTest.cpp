@@ -384,3 +384,149 @@ TEST(ImageDecoderTest, DecodesOnSeveralThreadsAtOnce)
     for (bool b : ok)
         EXPECT_TRUE(b);
 }
+
+namespace
+{
+
+std::string Be32(uint32_t v)
+{
+    return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+}
+
+std::string Png(int width, int height)
+{
+    DecodedImage picture;
+    picture.width = width;
+    picture.height = height;
+    picture.argb.assign(size_t(width) * size_t(height), 0xFF00FF00u);
+    std::string file, error;
+    EXPECT_TRUE(EncodeImage(picture, ImageFileType::Png, file, error)) << error;
+    return file;
+}
+
+} // namespace
+
+TEST(ImageDecoderTest, OnlyTheFiveFormatsOfTheProgramAreDecoded)
+{
+    // Formats the system's picture library would also read: none of them is one
+    // of the program's, and their readers never see the bytes.
+    const std::string gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF\x2C\x00\x00\x00\x00\x01\x00"
+        "\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+        35);
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                            "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>";
+    const std::string xpm = "/* XPM */\nstatic char * x[] = {\n\"1 1 1 1\",\n\"a c #FF0000\",\n\"a\"};\n";
+    const std::string pnm = "P3\n1 1\n255\n255 0 0\n";
+    for (const std::string* file : {&gif, &svg, &xpm, &pnm})
+    {
+        for (const char* name : {"", "picture.png"})
+        {
+            DecodedImage out;
+            std::string error;
+            EXPECT_FALSE(DecodeImage(file->data(), file->size(), name, {}, out, error))
+                << file->substr(0, 10) << " named \"" << name << "\"";
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(ImageDecoderTest, TgaIsKnownByItsEnding)
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 1;
+    tga[14] = 1;
+    tga[16] = 24;
+    tga += std::string("\x00\x00\xFF", 3);
+    for (const char* name : {"a.tga", "pics/A.TGA", ""})
+    {
+        DecodedImage out;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(tga.data(), tga.size(), name, {}, out, error)) << name << ": " << error;
+        EXPECT_EQ(out.argb, std::vector<uint32_t>{0xFFFF0000});
+    }
+    DecodedImage out;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(tga.data(), tga.size(), "a.png", {}, out, error))
+        << "a file without a signature is a TGA only by its name";
+}
+
+TEST(ImageDecoderTest, DamagedTgaHeadersAreRefusedWithoutReachingALibrary)
+{
+    // 24 bytes: a run-length true-colour header claiming 65535 x 14591, then
+    // six bytes of packets.
+    std::string huge(18, '\0');
+    huge[2] = 10;
+    huge[12] = huge[13] = huge[14] = char(0xFF);
+    huge[15] = 0x38;
+    huge[16] = 32;
+    huge += std::string("\xFF\x01\x02\x03\x04\x05", 6);
+    ASSERT_EQ(huge.size(), 24u);
+    // Within the limits but with far too few packets for its pixels.
+    std::string cut = huge;
+    cut[13] = cut[15] = 0; // 255 x 255
+    for (const std::string* file : {&huge, &cut})
+    {
+        for (const char* name : {"", "damaged.tga"})
+        {
+            const std::vector<uint8_t> bytes(file->begin(), file->end());
+            DecodedImage out;
+            std::string error;
+            bool tooLarge = false;
+            EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), name, {}, out, error, &tooLarge));
+            EXPECT_EQ(tooLarge, file == &huge) << error;
+            EXPECT_TRUE(out.argb.empty());
+        }
+    }
+}
+
+TEST(ImageDecoderTest, PngCutShortFailsAtOnce)
+{
+    const std::string png = Png(4, 4);
+    const size_t afterHeader = 8 + 25;
+    // A real picture tool's file: an ancillary text chunk after the header.
+    const std::string text = "Comment" + std::string(1, '\0') + std::string(80, 'x');
+    const std::string withText = png.substr(0, afterHeader) + Be32(uint32_t(text.size())) + "tEXt" + text +
+                                 "CRC!" + png.substr(afterHeader);
+    for (size_t cut : {size_t(58), afterHeader + 10, withText.size() - 30, withText.size() - 1})
+    {
+        const std::vector<uint8_t> bytes(withText.begin(), withText.begin() + std::ptrdiff_t(cut));
+        DecodedImage out;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(bytes.data(), bytes.size(), "cut.png", {}, out, error)) << cut;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ImageDecoderTest, PicturesLargerThanTheLimitsAreRefusedFromTheirHeader)
+{
+    platform::gfx::DecodeLimits limits;
+    limits.maxSide = 64;
+    limits.maxPixels = 64 * 32;
+    std::string dds = MakeDds(65, 4, {kFourCC, Code("DXT1")}, "");
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"as wide as the largest side", Png(64, 2), true},
+        {"as many pixels as allowed", Png(32, 64), true},
+        {"one column wider", Png(65, 1), false},
+        {"one row more than the pixels allowed", Png(64, 33), false},
+        // Only the header is there: the size is refused before any pixel is read.
+        {"a DDS header alone", dds, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DecodedImage out;
+        std::string error;
+        bool tooLarge = true;
+        EXPECT_EQ(DecodeImage(c.file.data(), c.file.size(), "p.png", limits, out, error, &tooLarge), c.fits)
+            << error;
+        EXPECT_EQ(tooLarge, !c.fits);
+    }
+}

@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -307,4 +308,93 @@ TEST_F(hgeParticleSystemTest, FixedStepUpdatesAndCopies)
     EXPECT_FALSE(box.IsClean());
     EXPECT_FLOAT_EQ(box.x1, 80);
     EXPECT_FLOAT_EQ(box.y2, 60);
+}
+
+TEST_F(hgeParticleSystemTest, ValuesOutsideWhatTheEditorMakesAreClampedWithALogLine)
+{
+    struct Case
+    {
+        const char* name;
+        void (*damage)(FileFields&);
+        float (*read)(const hgeParticleSystemInfo&);
+        float expected;
+    };
+    const Case cases[] = {
+        {"emission beyond the particle slots", [](FileFields& f) { f.emission = 1100000000; },
+         [](const hgeParticleSystemInfo& i) { return float(i.nEmission); }, 50000},
+        {"negative emission", [](FileFields& f) { f.emission = -5; },
+         [](const hgeParticleSystemInfo& i) { return float(i.nEmission); }, 0},
+        {"negative particle life", [](FileFields& f) { f.lifeMin = -3; },
+         [](const hgeParticleSystemInfo& i) { return i.fParticleLifeMin; }, 0},
+        {"emitter lifetime below -1", [](FileFields& f) { f.lifetime = -7; },
+         [](const hgeParticleSystemInfo& i) { return i.fLifetime; }, 0},
+        {"size variation above 1", [](FileFields& f) { f.sizeVar = 7; },
+         [](const hgeParticleSystemInfo& i) { return i.fSizeVar; }, 1},
+        {"alpha variation below 0", [](FileFields& f) { f.alphaVar = -0.5f; },
+         [](const hgeParticleSystemInfo& i) { return i.fAlphaVar; }, 0},
+        {"huge spin", [](FileFields& f) { f.spinStart = 1e30f; },
+         [](const hgeParticleSystemInfo& i) { return i.fSpinStart; }, 1e6f},
+        {"huge negative gravity", [](FileFields& f) { f.gravityMin = -1e30f; },
+         [](const hgeParticleSystemInfo& i) { return i.fGravityMin; }, -1e6f},
+        {"speed not a number", [](FileFields& f) { f.speedMax = std::numeric_limits<float>::quiet_NaN(); },
+         [](const hgeParticleSystemInfo& i) { return i.fSpeedMax; }, 0},
+        {"infinite colour", [](FileFields& f) { f.colourEnd[2] = std::numeric_limits<float>::infinity(); },
+         [](const hgeParticleSystemInfo& i) { return i.colColorEnd.b; }, 1e6f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileFields f;
+        c.damage(f);
+        const std::string name = Write(f, "damaged.psi");
+        fake.logLines.clear();
+        hgeParticleSystem ps(name.c_str(), &sprite);
+        ASSERT_TRUE(ps.IsLoaded()) << "a damaged value is clamped, the file still loads";
+        EXPECT_FLOAT_EQ(c.read(ps.info), c.expected);
+        ASSERT_EQ(fake.logLines.size(), 1u);
+        EXPECT_NE(fake.logLines[0].find(name), std::string::npos) << fake.logLines[0];
+    }
+    // The file's own values are left alone, the endless emitter's -1 among them.
+    fake.logLines.clear();
+    FileFields endless;
+    endless.lifetime = -1;
+    hgeParticleSystem ps(Write(endless).c_str(), &sprite);
+    EXPECT_FLOAT_EQ(ps.info.fLifetime, -1);
+    EXPECT_TRUE(fake.logLines.empty());
+}
+
+TEST_F(hgeParticleSystemTest, UpdateWorkIsBoundedWhateverTheRecordSays)
+{
+    // A record given in code is not checked like a file: Update bounds itself.
+    hgeParticleSystemInfo info;
+    info.sprite = &sprite;
+    info.nEmission = 2147483647;
+    info.fLifetime = -1;
+    struct Case
+    {
+        const char* name;
+        float lifeMin, lifeMax, dt;
+        int alive;
+    };
+    const Case cases[] = {
+        {"particles that die at once", 0, 0, 1.0f / 60.0f, 0},
+        {"particles that live, one frame", 1, 1, 1.0f / 60.0f, MAX_PARTICLES},
+        // More particles than an int holds for this step: the count must not overflow.
+        {"particles that live, a long step", 1, 1, 2.0f, MAX_PARTICLES},
+        {"a step of a million seconds", 2e6f, 2e6f, 1e6f, MAX_PARTICLES},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        info.fParticleLifeMin = c.lifeMin;
+        info.fParticleLifeMax = c.lifeMax;
+        hgeParticleSystem ps(&info);
+        ps.Fire();
+        fake.randomDraws = 0;
+        ps.Update(c.dt);
+        ps.Update(c.dt);
+        EXPECT_EQ(ps.GetParticlesAlive(), c.alive);
+        // Each particle made takes a fixed number of draws, each one refused one.
+        EXPECT_LE(fake.randomDraws, 2 * 20 * MAX_PARTICLES);
+    }
 }

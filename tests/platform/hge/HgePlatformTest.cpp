@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <functional>
 #include <string>
@@ -698,6 +700,27 @@ TEST_F(HgeFilesTest, MissingOrDamagedPictureGivesTheErrorTextAndNoTexture)
     const std::string longName = dir + "/" + std::string(300, 'x') + ".png";
     EXPECT_EQ(hge->Texture_Load(longName.c_str()), 0u);
     EXPECT_EQ(std::string(hge->System_GetErrorMessage()).size(), 255u);
+}
+
+TEST_F(HgeFilesTest, PictureLargerThanTheRendererHoldsIsOneLineNamingTheFile)
+{
+    hge->System_SetState(HGE_LOGFILE, (dir + "/app.log").c_str());
+    // A damaged run-length TGA of 24 bytes whose header claims 65535 x 14591.
+    std::string tga(18, '\0');
+    tga[2] = 10;
+    tga[12] = tga[13] = tga[14] = char(0xFF);
+    tga[15] = 0x38;
+    tga[16] = 32;
+    tga += std::string("\xFF\x01\x02\x03\x04\x05", 6);
+    const std::string file = dir + "/pics/huge.tga";
+    ASSERT_TRUE(platform::os::CreateDirectories(dir + "/pics"));
+    ASSERT_TRUE(platform::os::WriteFileAtomic(file, tga));
+    EXPECT_EQ(hge->Texture_Load((dir + "\\pics\\HUGE.tga").c_str()), 0u);
+    const std::string log = Read("app.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("pics\\HUGE.tga"), std::string::npos) << "the file as the caller named it: " << log;
+    EXPECT_NE(log.find("65535x14591"), std::string::npos) << log;
+    EXPECT_NE(log.find("larger than"), std::string::npos) << log;
 }
 
 TEST_F(HgeFilesTest, ResourcesAreReadWholeAndPacksRefused)
