@@ -161,7 +161,9 @@ bool GameApp::Init()
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     RegisterGameAppScript();
     scripts.SetGlobal("APP", this);
-    if (Corvane::CConsole* console = Corvane::CConsole::GetInstance())
+    // Made here: an error of RegisterConsoleCommands, which it runs, has
+    // shown it already and stays on screen.
+    if (Corvane::CConsole* console = Corvane::CConsole::GetInstance(); console && !console->IsVisible())
         console->Hide();
     scripts.SetGlobal("MouseHolder", Corvane::CMouseHolder::GetInstance());
     hge->System_SetState(HGE_DONTSUSPEND, true);

@@ -68,6 +68,9 @@ std::unique_ptr<CGameManager>& InstanceHolder()
     return instance;
 }
 
+// The manager whose constructor runs GameInit.lua right now.
+CGameManager* managerBeingMade = nullptr;
+
 } // namespace
 
 const char* const CGameManager::DEFAULT_DEBUG_TASKS_CODE = "Tasks4Dbg";
@@ -78,6 +81,11 @@ CGameManager& CGameManager::Instance()
     // after the manager: the manager's destructor clears GM.
     (void)Corvane::CScriptManager::GetInstance();
     std::unique_ptr<CGameManager>& instance = InstanceHolder();
+    // A script of GameInit.lua that asks for the manager (GetGameManager,
+    // GTimerDoString, ...) gets the one being made, as GM is: making another
+    // would run GameInit.lua again, over and over.
+    if (!instance && managerBeingMade)
+        return *managerBeingMade;
     if (!instance)
         instance = std::make_unique<CGameManager>();
     return *instance;
@@ -95,7 +103,10 @@ CGameManager::CGameManager()
     AddGameScriptRows();
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     scripts.SetGlobal("GM", this);
+    CGameManager* const outer = managerBeingMade;
+    managerBeingMade = this;
     scripts.RunFile("data/Scripts/GameInit.lua");
+    managerBeingMade = outer;
     scripts.SetGlobal("ACTIVE_TASKS_NUMBER", 12);
     scripts.SetGlobal("COLLECTORS_EDITION_OPENED", std::string("CollectorsEditionOpened"));
     scripts.SetGlobal("COLLECTORS_EDITION_COMPLETED", std::string("CollectorsEditionCompleted"));

@@ -323,12 +323,15 @@ protected:
         Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         CGameManager::Instance().GetGlobalTimer().Clear();
-        Corvane::CScriptManager::GetInstance().RunString("function StartApplication() end");
+        // The two callbacks of the start, as the game's scripts define them.
+        Corvane::CScriptManager::GetInstance().RunString(
+            "function StartApplication() end function RegisterConsoleCommands() end");
     }
     void TearDown() override
     {
         app.reset();
-        Corvane::CScriptManager::GetInstance().RunString("StartApplication = nil");
+        Corvane::CScriptManager::GetInstance().RunString(
+            "StartApplication = nil RegisterConsoleCommands = nil");
     }
 
     testsupport::ScratchFolder folder{"gameloop"};
@@ -449,6 +452,20 @@ TEST_F(GameAppLoopTest, TheConsoleComesOnScreenForAScriptErrorWhateverHidIt)
         console->Hide();
     }
     EXPECT_FALSE(gaveUp) << "the blocked console never read the answer";
+}
+
+// An error of the scripts the console itself runs as it is made
+// (RegisterConsoleCommands) stays on screen: the start-up's Hide comes after.
+TEST_F(GameAppLoopTest, AnErrorWhileTheConsoleIsMadeStaysOnScreen)
+{
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.RunString("function RegisterConsoleCommands() error('no commands today') end");
+    const bool started = Start() != nullptr;
+    ASSERT_TRUE(started);
+    Corvane::CConsole* console = Corvane::CConsole::Existing();
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->IsVisible());
+    EXPECT_GT(ConsolePixels(), 50) << "the error of RegisterConsoleCommands is not on screen";
 }
 
 } // namespace

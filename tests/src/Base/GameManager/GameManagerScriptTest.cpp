@@ -7,6 +7,7 @@
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
+#include "support/ScratchFolder.h"
 #include "support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -118,4 +120,38 @@ TEST(GameManagerScriptDeathTest, TheManagerMadeFirstIsDestroyedBeforeTheScripts)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// GameInit.lua runs while the manager is being made. A script there that asks
+// for the manager (GetGameManager, or GTimerDoString and the other functions
+// that use it) gets the one being made: GameInit.lua runs once and GM stays
+// the manager.
+TEST(GameManagerScriptDeathTest, GameInitThatAsksForTheManagerGetsTheOneBeingMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, no manager made yet
+    // The exit code of the child names the first thing that was wrong.
+    const auto makeTheManager = []() -> int
+    {
+        testsupport::ScratchFolder game{"gameinit-asks"};
+        if (std::system(("mkdir -p '" + game / "data/Scripts" + "'").c_str()) != 0)
+            return 10;
+        testsupport::WriteText(game / "data/Scripts/GameInit.lua", "runs = (runs or 0) + 1\n"
+                                                                   "early = GetGameManager()\n"
+                                                                   "GTimerDoString('timerRan = true', 0)\n");
+        Corvane::CHtmlLog::GetInstance().SetPath(game / "Log.html");
+        if (chdir(game.Path().c_str()) != 0)
+            return 11;
+        CGameManager& gm = CGameManager::Instance();
+        luabind::object globals = luabind::globals(Corvane::CScriptManager::GetInstance().GetLuaState());
+        if (luabind::object_cast_nothrow<int>(globals["runs"]).get_value_or(0) != 1)
+            return 12;
+        if (luabind::object_cast_nothrow<CGameManager*>(globals["GM"]).get_value_or(nullptr) != &gm)
+            return 13;
+        if (luabind::object_cast_nothrow<CGameManager*>(globals["early"]).get_value_or(nullptr) != &gm)
+            return 14;
+        if (gm.GetGlobalTimer().GetActionCount() != 1)
+            return 15;
+        return 0;
+    };
+    EXPECT_EXIT(std::exit(makeTheManager()), ::testing::ExitedWithCode(0), "");
 }
