@@ -1,0 +1,37 @@
+-- The game's trace lines in the HTML log: what is on screen and where.
+--
+-- Every screen and level writes one line per thing a player can click, with
+-- its screen rectangle, so that a bug report (or the play test) can tell
+-- what was under the mouse:
+--   Lua: rect <owner> <name> <x1> <y1> <x2> <y2>
+-- and one line per step of the game's flow:
+--   Lua: event <what> <details...>
+
+Trace = {}
+
+function Trace.Event(...)
+    local parts = {}
+    for i = 1, select("#", ...) do
+        parts[#parts + 1] = tostring((select(i, ...)))
+    end
+    Log("event " .. table.concat(parts, " "))
+end
+
+function Trace.Rect(owner, name, x1, y1, x2, y2)
+    Log(string.format("rect %s %s %d %d %d %d", owner, name, x1, y1, x2, y2))
+end
+
+-- A rectangle of w x h centred on the entity's screen position.
+function Trace.EntityRect(owner, name, entity, w, h)
+    local x, y = entity:GetScrX(), entity:GetScrY()
+    Trace.Rect(owner, name, x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+end
+
+-- A game object: its current frame as drawn (hot spot, size and screen scale).
+function Trace.Object(owner, object)
+    local a = object:GetAnimation()
+    local sx, sy = object:GetScrScaleX(), object:GetScrScaleY()
+    local x1 = object:GetScrX() - a:GetHotX() * sx
+    local y1 = object:GetScrY() - a:GetHotY() * sy
+    Trace.Rect(owner, object:GetName(), x1, y1, x1 + a:GetWidth() * sx, y1 + a:GetHeight() * sy)
+end
