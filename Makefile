@@ -2,6 +2,7 @@
 #   make run   installs what is missing, builds, and starts the game on data/
 #   make test  installs what is missing, builds, and runs the whole suite
 # make test-sanitize runs the same suite built with ASan and UBSan.
+# make soak plays the sample game in a loop (SOAK_MINUTES, an hour by default).
 
 # One compile job per core, but no more than the memory holds (a luabind-heavy
 # unit under the sanitizers takes about 1 GB).
@@ -9,8 +10,9 @@ JOBS  ?= $(shell awk -v n=$$(nproc) '/MemTotal/ {m = int($$2 / 1200000); if (m <
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CTEST_ARGS ?= --output-on-failure -j $(JOBS) --timeout 300
+SOAK_MINUTES ?= 60
 
-.PHONY: all deps configure build run test test-sanitize bench format clean
+.PHONY: all deps configure build run test test-sanitize soak bench format clean
 
 all: build
 
@@ -35,6 +37,9 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	scripts/headless ctest --test-dir $(ASAN_BUILD) $(CTEST_ARGS)
+
+soak: build
+	python3 tests/app/play/play_test.py $(BUILD)/velmora . --soak $(SOAK_MINUTES)
 
 bench: build
 	scripts/headless sh -c 'for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done'

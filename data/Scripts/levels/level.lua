@@ -118,6 +118,7 @@ end
 
 -- The events of the play field ----------------------------------------------------
 function HiddenObjectLevel:OnUpdate(dt)
+    FrameStats.Add(dt)
 end
 
 -- The tool in hand follows the mouse.
@@ -264,6 +265,7 @@ function HiddenObjectLevel:OnAllItemsFound()
     Audio.Effect("level_done")
     Effects.Message(self.screen, "LEVEL_DONE", 300, 3.0)
     self:KeepStats()
+    FrameStats.Report(self.name)
     Trace.Event("level", "done", self.name, "wrong", self.wrongClicks, "hints", self.hintsUsed)
     Game.finishing = self
     Timer("FinishLevel", 3.0, self.screen:GetTimer())

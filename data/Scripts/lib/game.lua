@@ -104,6 +104,7 @@ end
 
 function Message:init(title, text)
     self.screen = CreateScreen()
+    self.screen:SetName("message")
     self.screen:SetLayer(LAYER_DIALOG)
     UI.Picture(self.screen, "data/Textures/ui/frame.png", SCR_W / 2, SCR_H / 2, 1):SetScale(0.7)
     UI.Text(self.screen, title, SCR_W / 2, SCR_H / 2 - 110, { literal = true, font = FONT_TITLE, scale = 0.6 })

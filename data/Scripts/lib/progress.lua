@@ -17,8 +17,13 @@ end
 
 -- 1 for a new profile; the index in LEVELS of the last level opened to play.
 function Progress.LevelReached()
-    local state = State()
-    if state and state:HasState(LEVEL_REACHED) then
+    local player = GM:GetCurrPlayer()
+    return player and Progress.LevelReachedOf(player) or 1
+end
+
+function Progress.LevelReachedOf(player)
+    local state = player.gameState
+    if state:HasState(LEVEL_REACHED) then
         return tonumber(state:GetState(LEVEL_REACHED):Get(0)) or 1
     end
     return 1

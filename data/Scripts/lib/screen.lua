@@ -35,8 +35,13 @@ function Screen:Frame(y)
     return UI.Picture(self.screen, "data/Textures/ui/frame.png", SCR_W / 2, y or SCR_H / 2, 1)
 end
 
--- The events of the scripted screen; screens override what they need.
-function Screen:OnUpdate(dt) end
+-- The events of the scripted screen; screens override what they need
+-- (Update rather than OnUpdate, which also counts the frame).
+function Screen:OnUpdate(dt)
+    FrameStats.Add(dt)
+    self:Update(dt)
+end
+function Screen:Update(dt) end
 function Screen:OnButtonPress(name) end
 function Screen:OnButtonDepress(name) end
 function Screen:OnButtonMouseEnter(name)
@@ -51,5 +56,6 @@ function Screen:OnObjectMouseUp(object) end
 function Screen:OnGainFocus() end
 function Screen:OnLostFocus() end
 function Screen:OnBeforeDestroy()
+    FrameStats.Report(self.name)
     Trace.Event("screen", self.name, "closed")
 end

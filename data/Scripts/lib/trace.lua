@@ -35,3 +35,37 @@ function Trace.Object(owner, object)
     local y1 = object:GetScrY() - a:GetHotY() * sy
     Trace.Rect(owner, object:GetName(), x1, y1, x1 + a:GetWidth() * sx, y1 + a:GetHeight() * sy)
 end
+
+-- Frame times, for the soak test and for players' reports of a slow game:
+-- a histogram of whole milliseconds, written as one line when a screen or a
+-- level ends ("event frames <where> count <n> worst <ms> hist <ms>:<n>,...").
+FrameStats = { counts = {}, n = 0, worst = 0 }
+
+function FrameStats.Add(dt)
+    local ms = math.floor(dt * 1000 + 0.5)
+    if ms > 2000 then
+        ms = 2000
+    end
+    FrameStats.counts[ms] = (FrameStats.counts[ms] or 0) + 1
+    FrameStats.n = FrameStats.n + 1
+    if ms > FrameStats.worst then
+        FrameStats.worst = ms
+    end
+end
+
+function FrameStats.Report(where)
+    if FrameStats.n == 0 then
+        return
+    end
+    local keys = {}
+    for ms in pairs(FrameStats.counts) do
+        keys[#keys + 1] = ms
+    end
+    table.sort(keys)
+    local parts = {}
+    for _, ms in ipairs(keys) do
+        parts[#parts + 1] = ms .. ":" .. FrameStats.counts[ms]
+    end
+    Trace.Event("frames", where, "count", FrameStats.n, "worst", FrameStats.worst, "hist", table.concat(parts, ","))
+    FrameStats.counts, FrameStats.n, FrameStats.worst = {}, 0, 0
+end

@@ -13,7 +13,7 @@ function UI.Picture(screen, texture, x, y, z)
 end
 
 -- A text from the string table (or, with literal, as given) centred at (x, y).
--- Options: font, scale, color, z, align, box = { w, h }, tags (colour tags read).
+-- Options: font, scale, color, z, align, box = { w, h }, story (in the story font).
 function UI.Text(screen, key, x, y, options)
     options = options or {}
     local font = options.font or FONT_TEXT
@@ -23,10 +23,8 @@ function UI.Text(screen, key, x, y, options)
     else
         text = CreateTextEntity(font, key)
     end
-    if options.tags then
-        -- The colour-tag font: the cache keeps one font per file, made the way
-        -- it is first asked for, so this file is only ever asked for with tags.
-        text:SetFont(FONT_STORY, true)
+    if options.story then
+        UI.StoryFont(text)
     end
     text:AttachTo(screen)
     text:SetXY(x, y)
@@ -126,15 +124,24 @@ function UI.TextField(screen, owner, name, x, y, onEnter)
     return field
 end
 
--- A list box; a click on a row reaches the screen's OnListboxClicked.
-function UI.ListBox(screen, name, x, y, w, h)
+-- The story font is the body font read with colour tags ("^[color:RGB:r, g, b]",
+-- "^0" back to the font's colour). The cache keeps one font per file, made the
+-- way it is first asked for: this file is only ever asked for with tags, by a
+-- text that shows it, before a list box draws its rows with it.
+function UI.StoryFont(text)
+    text:SetFont(FONT_STORY, true)
+end
+
+-- A list box; a click on a row reaches the screen's OnListboxClicked. Its rows
+-- may carry colour tags when its font is the story font.
+function UI.ListBox(screen, name, x, y, w, h, font)
     UI.Picture(screen, "data/Textures/ui/list_bg.png", x, y, 2)
     local list = CreateListBoxEntityEx(name, screen)
     list:AttachTo(screen)
     list:SetRectSize(w, h)
     list:SetXY(x, y)
     list:SetZ(3)
-    list:SetFont(FONT_TEXT)
+    list:SetFont(font or FONT_TEXT)
     list:SetLineHeight(36)
     list:SetColor("0xFFF4EAD2")
     list:SetSelectSprite(GetAnimation("ListSelect"))

@@ -22,7 +22,7 @@ function Interlude:init(screen)
     self.wasDown = true
 end
 
-function Interlude:OnUpdate(dt)
+function Interlude:Update(dt)
     -- Skipping takes a fresh click: the one that closed the level may still be held.
     local down = Input_GetKeyState(HGEK_LBUTTON)
     if down and not self.wasDown and not self.done then

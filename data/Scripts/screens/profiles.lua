@@ -9,10 +9,10 @@ function Profiles:init(screen)
     self:Frame(SCR_H / 2)
     UI.Title(screen, "PROFILES_TITLE", SCR_W / 2, 175)
 
-    self.list = UI.ListBox(screen, "profiles_list", SCR_W / 2 - 120, 330, 340, 210)
+    UI.Text(screen, "PROFILES_NEW_NAME", SCR_W / 2 - 120, 452, { scale = 0.56, story = true })
+    self.list = UI.ListBox(screen, "profiles_list", SCR_W / 2 - 120, 330, 340, 210, FONT_STORY)
     self.list:SetName("profiles_list")
     self.field = UI.TextField(screen, self, "profiles_name", SCR_W / 2 - 120, 490, "OnCreate")
-    UI.Text(screen, "PROFILES_NEW_NAME", SCR_W / 2 - 120, 452, { scale = 0.56 })
     self.status = UI.Text(screen, "", SCR_W / 2, 560, { literal = true, scale = 0.56, color = "0xFFFFB0A0" })
 
     UI.Button(screen, self, "profiles_create", "BUTTON_CREATE", SCR_W / 2 + 190, 490, "OnCreate", true)
@@ -22,15 +22,20 @@ function Profiles:init(screen)
     self:Fill()
 end
 
--- The list again, with the current profile selected; each row is traced.
+-- The list again, with the current profile selected; each row shows the
+-- player's name and, in colour, the levels open to them. Each row is traced.
 function Profiles:Fill()
     self.list:RemoveAllItems()
+    self.rowNames = {}
     local players = GM:GetPlayers()
     local current = Progress.PlayerName()
     local top = self.list:GetScrY() - 105
     for i = 0, players:size() - 1 do
-        local name = players:get(i).name
-        self.list:AddItem(name, i)
+        local player = players:get(i)
+        local name = player.name
+        local row = string.format(GetString("PROFILES_ROW"), name, Progress.LevelReachedOf(player), #LEVELS)
+        self.rowNames[row] = name
+        self.list:AddItem(row, i)
         if name == current then
             self.list:SetSelectedPos(i)
         end
@@ -67,12 +72,17 @@ function Profiles:OnCreate()
     Game.Show("menu")
 end
 
+-- The profile of the selected row, or "".
+function Profiles:Selected()
+    return self.rowNames[self.list:GetSelectedName()] or ""
+end
+
 function Profiles:OnListboxClicked(first, second)
-    Trace.Event("profiles", "clicked", self.list:GetSelectedName())
+    Trace.Event("profiles", "clicked", self:Selected())
 end
 
 function Profiles:OnChoose()
-    local name = self.list:GetSelectedName()
+    local name = self:Selected()
     if name == "" then
         self:Say("PROFILES_PICK_ONE")
         return
@@ -84,7 +94,7 @@ function Profiles:OnChoose()
 end
 
 function Profiles:OnDelete()
-    local name = self.list:GetSelectedName()
+    local name = self:Selected()
     if name == "" then
         self:Say("PROFILES_PICK_ONE")
         return
@@ -99,7 +109,7 @@ function Profiles:OnBack()
     Game.Show("menu")
 end
 
-function Profiles:OnUpdate(dt)
+function Profiles:Update(dt)
     -- Enter in the name field creates the profile (the field's action); Escape goes back.
     if Input_GetKeyState(HGEK_ESCAPE) and Progress.PlayerName() and not self.leaving then
         self.leaving = true

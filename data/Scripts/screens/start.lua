@@ -20,7 +20,7 @@ function StartScreen:init()
     Effects.Pulse(logo, 0.05)
     Trace.EntityRect("start", "logo", logo, 200, 200)
     UI.Title(screen, "TITLE", SCR_W / 2, 340)
-    UI.Text(screen, "SUBTITLE", SCR_W / 2, 400, { tags = true, scale = 0.69 })
+    UI.Text(screen, "SUBTITLE", SCR_W / 2, 400, { story = true, scale = 0.69 })
 
     local fireflies = CreateParticleSystemEntity("data/ParticleSystem/fireflies.psi", "Sparkle")
     fireflies:AttachTo(screen)
