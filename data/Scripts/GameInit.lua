@@ -19,6 +19,7 @@ function StartApplication()
     Trace.Event("start", "application")
     Audio.Load()
     Game.PreloadLevels()
+    Game.StartAutoSave()
     Progress.TraceProfile("loaded")
     if GM.last_players_load_result_ ~= "" then
         Trace.Event("profile", "load", GM.last_players_load_result_)

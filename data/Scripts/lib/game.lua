@@ -95,6 +95,22 @@ function Game.PreloadLevels()
     end
 end
 
+-- The profiles are saved every few minutes on the global timer, which runs
+-- whatever screen is up (and stops while the game is suspended).
+local AUTOSAVE_SECONDS = 120
+
+function Game.StartAutoSave()
+    GTimerDoString("Game.AutoSave()", AUTOSAVE_SECONDS)
+end
+
+function Game.AutoSave()
+    if Progress.PlayerName() then
+        GM:SavePlayers()
+        Trace.Event("profile", "autosaved", Progress.PlayerName())
+    end
+    Game.StartAutoSave()
+end
+
 -- A message box over whatever is on screen, closed by its button.
 Message = Class()
 

@@ -240,8 +240,10 @@ def play_level(game, pictures, level, scene_dir, after, checks=True):
 
     if checks:
         # Nothing else is left in sight: the hint points at what the tool revealed.
+        # A hint used before recharges first (HINT_RECHARGE seconds of play).
+        used = [i for i, line in enumerate(game.events()) if line.startswith("event hint used")]
+        game.wait_for(r"^event hint ready", 60, used[-1] if used else 0)
         hint_mark = game.mark()
-        game.wait_for(r"^event hint ready", 60, 0)
         game.click(*centre(game.rects("panel")["hint"]))
         _, m = game.wait_for(r"^event hint at (\d+) (\d+)", 15, hint_mark)
         hx, hy = int(m.group(1)), int(m.group(2))
@@ -283,6 +285,9 @@ def check_clean_exit(game, what):
         check(line in log, "%s: app.log lacks %r" % (what, line))
     errors = game.script_errors()
     check(not errors, "%s: script errors in Log.html:\n  %s" % (what, "\n  ".join(errors[:5])))
+    with open(os.path.join(game.home, "program-output.txt"), encoding="utf-8", errors="replace") as f:
+        reports = [line for line in f if "runtime error:" in line or "Sanitizer" in line]
+    check(not reports, "%s: the sanitizers reported:\n  %s" % (what, "  ".join(reports[:5])))
 
 
 def check_saves(save, name, level, music):
@@ -360,7 +365,7 @@ def merge_frames(game, after, hist):
 def soak(args, x, home):
     pictures = Pictures(args.root)
     game = Game(args.program, args.root, home, x)
-    hist, rounds, rss_start = {}, 0, None
+    hist, rounds, samples = {}, 0, []
     try:
         start_game(game)
         create_profile(game, "Soak")
@@ -378,13 +383,11 @@ def soak(args, x, home):
             game.wait_for(r"^event screen menu shown", 30, mark)
             merge_frames(game, mark, hist)
             rounds += 1
-            if rss_start is None:
-                time.sleep(1.0)
-                rss_start = game.rss_kib()  # after one whole round: every picture and sound is in
-            if time.time() >= end:
+            time.sleep(1.0)
+            samples.append(game.rss_kib())
+            print("soak: round %d, resident memory %d KiB" % (rounds, samples[-1]), flush=True)
+            if time.time() >= end and rounds >= 6:
                 break
-        time.sleep(1.0)
-        rss_end = game.rss_kib()
         game.close()
     finally:
         game.kill()
@@ -396,11 +399,19 @@ def soak(args, x, home):
         if seen * 2 >= total:
             median = ms
             break
+    # One sample at the menu after each round. The first round loads every
+    # picture and sound; the caches, the allocator and Lua's collector make a
+    # round's sample wander by a few per cent, so the start and the end are
+    # each the median of five rounds: rounds 2 to 6, and the last five.
+    def middle(values):
+        return sorted(values)[len(values) // 2]
+
+    rss_start, rss_end = middle(samples[1:6]), middle(samples[-5:])
     growth = (rss_end - rss_start) * 100.0 / rss_start
     errors = game.error_rows()
     print("soak: %d rounds in %.0f minutes" % (rounds, args.soak))
-    print("soak: resident memory %d KiB after the first round, %d KiB at the end (%+.2f %%)" %
-          (rss_start, rss_end, growth))
+    print("soak: resident memory %d KiB at the start, %d KiB at the end (%+.2f %%); rounds from %d to %d KiB" %
+          (rss_start, rss_end, growth, min(samples), max(samples)))
     print("soak: frame time median %d ms, worst %d ms, over %d frames" % (median, max(hist) if hist else 0, total))
     print("soak: %d error rows in Log.html%s" % (len(errors), "".join("\n  " + e for e in errors[:10])))
     check(growth < 1.0, "resident memory grew by %.2f %%" % growth)
