@@ -265,7 +265,8 @@ def _():
 @picture("ui/list_select.png")
 def _():
     c = Canvas(340, 34)
-    c.rect(0, 0, 340, 34, (230, 196, 90, 255), radius=10)
+    c.rect(0, 0, 340, 34, rgba("3f8c8f"), radius=10)
+    c.rect(2, 2, 338, 32, rgba("2f6b6f"), radius=8)
     return c
 
 

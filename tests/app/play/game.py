@@ -139,7 +139,9 @@ class Game:
         time.sleep(0.1)
 
     def type_text(self, text):
-        self.x.xdotool("type", "--delay", "60", text)
+        # The game takes one typed character a frame (Input_GetChar): keys are
+        # typed slower than the slowest frames of a sanitizer build.
+        self.x.xdotool("type", "--delay", "250", text)
 
     def key(self, name):
         self.x.xdotool("key", name)

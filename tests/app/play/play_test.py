@@ -140,9 +140,12 @@ def create_profile(game, name):
     game.wait_for(r"^event screen profiles shown", 30, mark)
     field = game.rects("ProfilesScreen")["profiles_name"]
     game.click_rect(field)
+    time.sleep(0.3)
     game.type_text(name)
+    time.sleep(0.3)
     game.key("Return")
-    game.wait_for(r"^event profile created " + re.escape(name), 30, mark)
+    _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
+    check(m.group(1) == name, "the profile made from the typed name %r is %r" % (name, m.group(1)))
     game.wait_for(r"^event screen menu shown", 30, mark)
 
 
