@@ -429,6 +429,10 @@ def main():
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     home = tempfile.mkdtemp(prefix="velmora-play-")
+    # A screen of the game's own size: full screen then maps 1:1, and no switch
+    # to a window is needed. Work-around: after a switch from full screen to a
+    # window the picture keeps the full screen's letterbox until that is
+    # mended; then a larger screen and Alt+Enter can be played too.
     x = XSession(1024, 768)
     failed = False
     try:
