@@ -38,7 +38,8 @@ end
 
 -- Frame times, for the soak test and for players' reports of a slow game:
 -- a histogram of whole milliseconds, written as one line when a screen or a
--- level ends ("event frames <where> count <n> worst <ms> hist <ms>:<n>,...").
+-- level ends ("event frames <where> count <n> worst <ms> hist <ms>:<n>,...
+-- lua <KiB>", the last the size of the script heap).
 FrameStats = { counts = {}, n = 0, worst = 0 }
 
 function FrameStats.Add(dt)
@@ -66,6 +67,7 @@ function FrameStats.Report(where)
     for _, ms in ipairs(keys) do
         parts[#parts + 1] = ms .. ":" .. FrameStats.counts[ms]
     end
-    Trace.Event("frames", where, "count", FrameStats.n, "worst", FrameStats.worst, "hist", table.concat(parts, ","))
+    Trace.Event("frames", where, "count", FrameStats.n, "worst", FrameStats.worst, "hist", table.concat(parts, ","),
+        "lua", math.floor(collectgarbage("count")))
     FrameStats.counts, FrameStats.n, FrameStats.worst = {}, 0, 0
 end

@@ -389,7 +389,7 @@ def soak(args, x, home):
             time.sleep(1.0)
             samples.append(game.rss_kib())
             print("soak: round %d, resident memory %d KiB" % (rounds, samples[-1]), flush=True)
-            if time.time() >= end and rounds >= 6:
+            if time.time() >= end and rounds >= 10:
                 break
         game.close()
     finally:
@@ -403,18 +403,26 @@ def soak(args, x, home):
             median = ms
             break
     # One sample at the menu after each round. The first round loads every
-    # picture and sound; the caches, the allocator and Lua's collector make a
-    # round's sample wander by a few per cent, so the start and the end are
-    # each the median of five rounds: rounds 2 to 6, and the last five.
-    def middle(values):
-        return sorted(values)[len(values) // 2]
-
-    rss_start, rss_end = middle(samples[1:6]), middle(samples[-5:])
+    # picture and sound. The allocator then moves the process between a few
+    # sizes 4 MiB apart from round to round, so a single sample says little:
+    # the start and the end are the largest sample of the first and of the
+    # last fifth of the rounds (at least five each), where a leak would show
+    # as a higher top; the medians of the same rounds are reported beside them.
+    k = max(5, len(samples) // 5)
+    first, last = samples[:k], samples[-k:]
+    rss_start, rss_end = max(first), max(last)
     growth = (rss_end - rss_start) * 100.0 / rss_start
+    median_first, median_last = sorted(first)[len(first) // 2], sorted(last)[len(last) // 2]
+    lua = [int(m.group(1)) for m in (re.match(r"^event frames \S+ .* lua (\d+)$", line) for line in game.events()) if m]
     errors = game.error_rows()
     print("soak: %d rounds in %.0f minutes" % (rounds, args.soak))
-    print("soak: resident memory %d KiB at the start, %d KiB at the end (%+.2f %%); rounds from %d to %d KiB" %
-          (rss_start, rss_end, growth, min(samples), max(samples)))
+    print("soak: resident memory %d KiB at the start, %d KiB at the end (%+.2f %%): the largest of rounds 1-%d "
+          "and %d-%d; their medians %d and %d KiB; every round between %d and %d KiB" %
+          (rss_start, rss_end, growth, k, len(samples) - k + 1, len(samples), median_first, median_last,
+           min(samples), max(samples)))
+    if lua:
+        print("soak: Lua heap %d KiB at the first report, %d KiB at the last, at most %d KiB" %
+              (lua[0], lua[-1], max(lua)))
     print("soak: frame time median %d ms, worst %d ms, over %d frames" % (median, max(hist) if hist else 0, total))
     print("soak: %d error rows in Log.html%s" % (len(errors), "".join("\n  " + e for e in errors[:10])))
     check(growth < 1.0, "resident memory grew by %.2f %%" % growth)
