@@ -4,6 +4,7 @@
 # make test-sanitize runs the same suite built with ASan and UBSan.
 # make fuzz builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs
 # each for FUZZ_SECONDS, FUZZ_JOBS at a time (FUZZERS: only those named).
+# make soak plays the sample game in a loop (SOAK_MINUTES, an hour by default).
 
 # One compile job per core, but no more than the memory holds (a luabind-heavy
 # unit under the sanitizers takes about 1 GB).
@@ -15,8 +16,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 FUZZERS ?=
+SOAK_MINUTES ?= 60
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz soak bench format clean
 
 all: build
 
@@ -48,6 +50,9 @@ fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)
+
+soak: build
+	python3 tests/app/play/play_test.py $(BUILD)/velmora . --soak $(SOAK_MINUTES)
 
 bench: build
 	scripts/headless sh -c 'for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done'

@@ -434,6 +434,8 @@ bool RegisterTextEntityScript()
     module(L)[class_<CTextEntity, bases<CGUIControl, CRenderClipper>>("CTextEntity")
                   .def(constructor<const std::string&>())
                   .def("SetFont", &CTextEntity::SetFontByName)
+                  .def("SetFont",
+                       static_cast<void (CTextEntity::*)(const std::string&, bool)>(&CTextEntity::SetFont))
                   .def("SetText", &CTextEntity::SetText)
                   .def("GetText", &CTextEntity::GetText)
                   .def("EnableClipping", &CTextEntity::EnableClipping)

@@ -37,8 +37,10 @@ public:
 
     // The colour drawn becomes the font's colour.
     void SetFont(const CFontHandle& handle);
-    // From the cache, kept there; `formatted` gives the colour-tag font. The
-    // colour drawn is not changed.
+    // From the cache, kept there; `formatted` gives the colour-tag font (scripts
+    // ask for it with a second argument: SetFont(name, true)). The cache keeps
+    // one font per file name, made the way it was first asked for. The colour
+    // drawn is not changed.
     void SetFont(const std::string& name, bool formatted);
     hgeFont* GetFont() const { return font.GetValue(); }
 

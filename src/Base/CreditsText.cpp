@@ -1,6 +1,7 @@
 #include "Base/CreditsText.h"
 
 #include "Corvane/Core/Engine.h"
+#include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
@@ -163,8 +164,13 @@ void CCreditsText::Render()
 bool RegisterCreditsTextScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
+    if (!Corvane::ScriptBasesRegistered<Corvane::CAutoRegisterEntity>(
+            L, "CreditsText is not registered: its base CAutoRegisterEntity is not registered yet."))
+        return false;
     using namespace luabind;
-    module(L)[class_<CCreditsText>("CreditsText").def("SetRect", &SetRectScript),
-              def("CreateCreditsText", &CreateCreditsText)];
+    // On the entity classes, so that scripts attach, hide and destroy the roll.
+    module(
+        L)[class_<CCreditsText, Corvane::CAutoRegisterEntity>("CreditsText").def("SetRect", &SetRectScript),
+           def("CreateCreditsText", &CreateCreditsText)];
     return true;
 }

@@ -40,5 +40,6 @@ private:
     float rectX = 0.0f, rectY = 0.0f, rectW = 0.0f, rectH = 0.0f;
 };
 
-// Script class "CreditsText" and the free function "CreateCreditsText".
+// Script class "CreditsText" (an entity: scripts attach and destroy it) and
+// the free function "CreateCreditsText"; needs "CAutoRegisterEntity" first.
 bool RegisterCreditsTextScript();

@@ -256,3 +256,30 @@ TEST_F(TextEntityTest, ScriptClassAndFactories)
 }
 
 } // namespace
+
+#include "Corvane/Graphics/Format_hgeFont.h"
+
+namespace
+{
+
+// Scripts ask for the colour-tag font by the second argument of SetFont; a
+// font file read plain stays plain under its name.
+TEST_F(TextEntityTest, ScriptSetFontChoosesTheColourTagFont)
+{
+    const std::string tagged = EngineFont(kGlyphs, "tagged.fnt");
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    lua_State* L = scripts.GetLuaState();
+    luabind::globals(L)["FontProbe"] = &entity;
+    luabind::globals(L)["FontProbeName"] = tagged;
+    scripts.RunString("FontProbe:SetFont(FontProbeName, true)");
+    EXPECT_NE(dynamic_cast<CFormat_hgeFont*>(entity.GetFont()), nullptr);
+    luabind::globals(L)["FontProbeName"] = fontName;
+    scripts.RunString("FontProbe:SetFont(FontProbeName, true)");
+    ASSERT_NE(entity.GetFont(), nullptr);
+    EXPECT_EQ(dynamic_cast<CFormat_hgeFont*>(entity.GetFont()), nullptr);
+    scripts.RunString("FontProbe:SetFont(FontProbeName)");
+    EXPECT_EQ(dynamic_cast<CFormat_hgeFont*>(entity.GetFont()), nullptr);
+    scripts.RunString("FontProbe = nil FontProbeName = nil");
+}
+
+} // namespace

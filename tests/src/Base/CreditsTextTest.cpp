@@ -70,3 +70,39 @@ TEST_F(CreditsTextTest, RollRestarts)
     credits.Update((768.0f + 2030.0f) / 30.0f);
     EXPECT_EQ(credits.GetScrollPosition(), 768.0f);
 }
+
+#include "Base/GameScriptRows.h"
+#include "Corvane/Core/AutoRegisterEntity.h"
+#include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/ScriptManager.h"
+
+#include <luabind/luabind.hpp>
+
+namespace
+{
+
+// Scripts make the roll, put it on their screen and take it away again, as
+// with any entity: a roll that could not be destroyed would stay on screen.
+TEST_F(CreditsTextTest, ScriptsAttachAndDestroyTheRoll)
+{
+    AddGameScriptRows();
+    OrvexFramework::CEntityManager manager;
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    OrvexFramework::CEntity* screen = new Corvane::CAutoRegisterEntity();
+    luabind::globals(scripts.GetLuaState())["CreditsScreen"] = screen;
+    scripts.RunString("CreditsRoll = CreateCreditsText()\n"
+                      "CreditsRoll:AttachTo(CreditsScreen)\n"
+                      "CreditsRoll:SetRect(0, 0, 1024, 768)\n");
+    manager.Update(0.0f);
+    ASSERT_EQ(screen->GetChildren().size(), 1u);
+    auto* roll = dynamic_cast<CCreditsText*>(screen->GetChildren()[0]);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->GetScrollPosition(), 768.0f);
+    scripts.RunString("CreditsRoll:Destroy() CreditsRoll = nil CreditsScreen = nil");
+    manager.Update(0.0f);
+    EXPECT_TRUE(screen->GetChildren().empty());
+    screen->Destroy();
+    manager.Update(0.0f);
+}
+
+} // namespace

@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""Plays the sample game in data/ end to end, as a player would, with real X
+input under an Xvfb of its own, and checks the screen, the logs and the saves.
+
+    play_test.py <program> <repository root>                 the play test (CTest)
+    play_test.py <program> <repository root> --soak MINUTES  the same play in a loop
+
+The first run makes a profile, changes an option, plays the first level to
+its end (every object, the tool, a hint, a wrong click) and reaches the
+movie, then closes the window; the second run finds the profile, the level
+reached and the option again. What is clicked is found from the rectangles
+the game's scripts trace in Log.html; what the screen shows is read back
+from the X server and compared with the game's own pictures.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game import Game, TestFailure  # noqa: E402
+from pngread import read_png  # noqa: E402
+from xsession import XSession  # noqa: E402
+
+TOLERANCE = 40  # per colour channel, over a patch: software rendering, filtering, blending
+LEVEL_TIMEOUT = 90.0
+
+step_started = time.time()
+
+
+def step(text):
+    global step_started
+    now = time.time()
+    print("play: %-60s (%.1f s)" % (text, now - step_started), flush=True)
+    step_started = now
+
+
+def check(condition, text):
+    if not condition:
+        raise TestFailure(text)
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2
+
+
+def colour_distance(a, b):
+    return max(abs(a[i] - b[i]) for i in range(3))
+
+
+class Pictures:
+    """The game's pictures, as the screen must show them."""
+
+    def __init__(self, root):
+        self.root, self.cache = root, {}
+
+    def get(self, path):
+        if path not in self.cache:
+            self.cache[path] = read_png(os.path.join(self.root, path))
+        return self.cache[path]
+
+    def patch_mean(self, path, cx, cy, r=2, frame_w=None):
+        """The mean colour of the picture's (2r+1)^2 patch at (cx, cy), over opaque texels."""
+        w, h, rows = self.get(path)
+        s, n = [0, 0, 0], 0
+        for y in range(int(cy) - r, int(cy) + r + 1):
+            for x in range(int(cx) - r, int(cx) + r + 1):
+                p = rows[y][x]
+                if p[3] > 200:
+                    s = [s[i] + p[i] for i in range(3)]
+                    n += 1
+        check(n > 0, "%s has no opaque texel at (%d, %d)" % (path, cx, cy))
+        return tuple(v / n for v in s)
+
+
+def keep_shot(shot, name):
+    """With PLAY_SHOTS set to a folder, every screen the test looks at is kept there."""
+    folder = os.environ.get("PLAY_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        shot.save_png(os.path.join(folder, name + ".png"))
+
+
+def expect_picture_at(game, pictures, shot, path, rect, what, frame_w=None):
+    """The screen at the rectangle's centre shows the picture's centre."""
+    keep_shot(shot, re.sub(r"\W+", "_", what))
+    w, h, _ = pictures.get(path)
+    fw = frame_w or w
+    x, y = centre(rect)
+    want = pictures.patch_mean(path, fw / 2, h / 2)
+    got = shot.mean(x - 2, y - 2, x + 3, y + 3)
+    check(colour_distance(want, got) <= TOLERANCE,
+          "%s: the screen shows %s at (%d, %d), the picture %s" % (what, fmt(got), x, y, fmt(want)))
+
+
+def expect_background_at(shot, pictures, background, rect, what):
+    """The rectangle shows the scene's background again: the object is gone."""
+    keep_shot(shot, re.sub(r"\W+", "_", what))
+    _, _, rows = pictures.get(background)
+    x1, y1, x2, y2 = [int(v) for v in rect]
+    diffs = []
+    for y in range(y1 + 2, y2 - 2, 2):
+        for x in range(x1 + 2, x2 - 2, 2):
+            diffs.append(colour_distance(shot.pixel(x, y), rows[y][x]))
+    diffs.sort()
+    typical = diffs[len(diffs) // 2] if diffs else 999
+    check(typical <= TOLERANCE // 2,
+          "%s: the screen does not show the background there (median difference %d)" % (what, typical))
+
+
+def fmt(c):
+    return "(%d, %d, %d)" % tuple(int(v) for v in c)
+
+
+# -- the screens ------------------------------------------------------------------
+def start_game(game):
+    """Waits for the start screen; the game fills the X screen of 1024 x 768."""
+    game.wait_for(r"^event screen start shown")
+    game.find_window()
+    deadline = time.time() + 10
+    while True:
+        try:
+            game.locate()
+            break
+        except TestFailure:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.2)
+    time.sleep(1.2)  # the screen fades in
+
+
+def create_profile(game, name):
+    rects = game.rects("start")
+    mark = game.mark()
+    game.click_rect(rects["start_play"])
+    game.wait_for(r"^event screen profiles shown", 30, mark)
+    field = game.rects("ProfilesScreen")["profiles_name"]
+    game.click_rect(field)
+    time.sleep(0.3)
+    game.type_text(name)
+    time.sleep(0.3)
+    game.key("Return")
+    _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
+    check(m.group(1) == name, "the profile made from the typed name %r is %r" % (name, m.group(1)))
+    game.wait_for(r"^event screen menu shown", 30, mark)
+
+
+def change_music(game, value):
+    """Drags the music slider of the options to `value` and goes back to the menu."""
+    mark = game.mark()
+    game.click_rect(game.rects("MainMenu")["menu_options"])
+    _, m = game.wait_for(r"^event profile options \S+ level \d+ music (\S+)", 30, mark)
+    old = float(m.group(1))
+    x1, y1, x2, y2 = game.rects("OptionsScreen")["options_music"]
+    y = (y1 + y2) / 2
+    game.drag(x1 + old * (x2 - x1), y, x1 + value * (x2 - x1), y)
+    # A window is not allowed on a screen of the game's own size: the switch
+    # is refused with a message, which the player closes.
+    mark = game.mark()
+    game.click_rect(game.rects("OptionsScreen")["options_fullscreen"])
+    game.wait_for(r"^event message ", 30, mark)
+    game.click_rect(game.rects("message")["message_ok"])
+    mark = game.mark()
+    game.click_rect(game.rects("OptionsScreen")["options_back"])
+    _, m = game.wait_for(r"^event profile saved \S+ level \d+ music (\S+)", 30, mark)
+    check(abs(float(m.group(1)) - value) < 0.05, "the music volume is %s after the drag to %.2f" % (m.group(1), value))
+    game.wait_for(r"^event screen menu shown", 30, mark)
+    return float(m.group(1))
+
+
+def level_objects(game, level, after):
+    """name -> (kind, shown) of the level's objects, from the level's trace."""
+    objects = {}
+    for line in game.events()[after:]:
+        parts = line.split()
+        if len(parts) == 6 and parts[:2] == ["event", "object"] and parts[2] == level:
+            objects[parts[3]] = (parts[4], parts[5] == "shown")
+    return objects
+
+
+def play_level(game, pictures, level, scene_dir, after, checks=True):
+    """Plays one level (opened after trace line `after`) to its end; returns the trace index where it ended."""
+    mark = after
+    _, m = game.wait_for(r"^event level loaded " + level, LEVEL_TIMEOUT, mark)
+    loaded = game.mark()
+    time.sleep(0.8)  # the level's title fades over the scene; the objects are there from the start
+    objects = level_objects(game, level, mark)
+    rects = game.rects(level)
+    tasks = [n for n, (kind, shown) in objects.items() if kind == "task" and shown]
+    tool = next(n for n, (kind, _) in objects.items() if kind == "tool")
+    target = next(n for n, (kind, _) in objects.items() if kind == "target")
+    hidden = [n for n, (kind, shown) in objects.items() if kind == "task" and not shown]
+    background = scene_dir + "/background.png"
+
+    first = tasks[0]
+    if checks:
+        shot = game.screenshot()
+        texture = scene_dir + "/" + re.sub(r"_\d+$", "", first) + ".png"
+        expect_picture_at(game, pictures, shot, texture, rects[first], "the %s before it is found" % first)
+        step("%s: the scene shows its objects" % level)
+
+        # A click on the empty sky is a wrong click: a red cross where it was.
+        mark = game.mark()
+        game.click(512, 40)
+        game.wait_for(r"^event click wrong", 15, mark)
+        deadline, seen = time.time() + 2.0, None
+        while time.time() < deadline:
+            p = game.screenshot().mean(508, 36, 517, 45)
+            if p[0] > p[2] + 40 and p[0] > p[1] + 40:
+                seen = p
+                break
+        check(seen is not None, "no red cross where the wrong click was")
+        step("%s: a wrong click shows its cross" % level)
+
+    # Every object in sight, then the tool, then what it reveals.
+    mark = game.mark()
+    for name in tasks:
+        game.click(*centre(rects[name]))
+        game.wait_for(r"^event found %s %s$" % (level, name), 15, mark)
+    step("%s: %d objects found" % (level, len(tasks)))
+
+    if checks:
+        game.wait_for(r"^event arrived %s %s$" % (level, first), 20, mark)
+        time.sleep(0.6)  # its fade on the panel and the trail's last motes
+        expect_background_at(game.screenshot(), pictures, background, rects[first], "where the %s was" % first)
+        step("%s: a found object is gone from the scene" % level)
+
+    game.click(*centre(rects[tool]))
+    game.wait_for(r"^event inventory added %s$" % tool, 15, mark)
+    pocket = game.rects("inventory")[tool]
+    game.click(*centre(pocket))
+    game.wait_for(r"^event tool taken %s$" % tool, 15, mark)
+    game.move(*centre(rects[target]))
+    game.click(*centre(rects[target]))
+    game.wait_for(r"^event tool applied %s %s$" % (tool, target), 15, mark)
+    for name in hidden:
+        game.wait_for(r"^event object %s %s task shown$" % (level, name), 15, mark)
+    step("%s: the %s applied to the %s" % (level, tool, target))
+
+    if checks:
+        # Nothing else is left in sight: the hint points at what the tool revealed.
+        # A hint used before recharges first (HINT_RECHARGE seconds of play).
+        used = [i for i, line in enumerate(game.events()) if line.startswith("event hint used")]
+        game.wait_for(r"^event hint ready", 60, used[-1] if used else 0)
+        hint_mark = game.mark()
+        game.click(*centre(game.rects("panel")["hint"]))
+        _, m = game.wait_for(r"^event hint at (\d+) (\d+)", 15, hint_mark)
+        hx, hy = int(m.group(1)), int(m.group(2))
+        ok = any(r[0] <= hx <= r[2] and r[1] <= hy <= r[3] for r in (game.rects(level)[n] for n in hidden))
+        check(ok, "the hint points at (%d, %d), not at %s" % (hx, hy, ", ".join(hidden)))
+        game.wait_for(r"^event hint used", 15, hint_mark)
+        step("%s: the hint points at the %s" % (level, hidden[0]))
+
+    rects = game.rects(level)
+    time.sleep(0.6)  # the revealed object fades in
+    for name in hidden:
+        game.click(*centre(rects[name]))
+        game.wait_for(r"^event found %s %s$" % (level, name), 15, mark)
+    end, m = game.wait_for(r"^event level done %s" % level, 30, mark)
+    step("%s: all found, the level is done" % level)
+    return end
+
+
+def check_movie(game):
+    game.wait_for(r"^event movie started 1", 30)
+    rect = game.rects("interlude")["movie"]
+    time.sleep(1.0)
+    x, y = centre(rect)
+    shots = []
+    for _ in range(2):
+        shot = game.screenshot()
+        shots.append(shot.mean(x - 150, y - 150, x + 150, y + 50))
+        time.sleep(1.5)
+    check(max(shots[0]) > 40, "the movie shows nothing: %s" % fmt(shots[0]))
+    check(colour_distance(shots[0], shots[1]) >= 3,
+          "the movie does not move: %s, then %s" % (fmt(shots[0]), fmt(shots[1])))
+    step("the movie plays (%s, then %s)" % (fmt(shots[0]), fmt(shots[1])))
+
+
+def check_clean_exit(game, what):
+    log = game.app_log()
+    for line in ("----HINT: EntityManager is destroyed (0).", "----HINT: AudioManager is destroyed (0).",
+                 "----HINT: HGE is destroyed."):
+        check(line in log, "%s: app.log lacks %r" % (what, line))
+    errors = game.script_errors()
+    check(not errors, "%s: script errors in Log.html:\n  %s" % (what, "\n  ".join(errors[:5])))
+    with open(os.path.join(game.home, "program-output.txt"), encoding="utf-8", errors="replace") as f:
+        reports = [line for line in f if "runtime error:" in line or "Sanitizer" in line]
+    check(not reports, "%s: the sanitizers reported:\n  %s" % (what, "  ".join(reports[:5])))
+
+
+def check_saves(save, name, level, music):
+    with open(os.path.join(save, "data", "users.xml"), encoding="utf-8") as f:
+        users = f.read()
+    check('CurrentPlayer="%s"' % name in users, "users.xml does not name %s as the current player" % name)
+    with open(os.path.join(save, "data", name + "_state.xml"), encoding="utf-8") as f:
+        state = f.read()
+    check(re.search(r'LevelReached.{0,80}%d' % level, state, re.S), "the state file lacks LevelReached %d" % level)
+    m = re.search(r'MusicVolume\D{0,20}([0-9.]+)', state)
+    check(m and abs(float(m.group(1)) - music) < 0.01, "the state file keeps MusicVolume %s" % (m and m.group(1)))
+
+
+# -- the test and the soak ----------------------------------------------------------
+def play_test(args, x, home):
+    pictures = Pictures(args.root)
+    name = "Tester"
+    step("first run")
+    game = Game(args.program, args.root, home, x)
+    try:
+        start_game(game)
+        rects = game.rects("start")
+        expect_picture_at(game, pictures, game.screenshot(), "data/Textures/ui/logo.png", rects["logo"],
+                          "the start screen's emblem")
+        step("the start screen shows the emblem")
+        create_profile(game, name)
+        step("profile %s created" % name)
+        music = change_music(game, 0.3)
+        step("music volume changed to %.2f" % music)
+        mark = game.mark()
+        game.click_rect(game.rects("MainMenu")["menu_level1"])
+        play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark)
+        game.wait_for(r"^event profile saved %s level 2" % name, 15, mark)
+        check_movie(game)
+        game.close()
+        step("the window closed")
+    finally:
+        game.kill()
+    check_clean_exit(game, "first run")
+    check_saves(game.save, name, 2, music)
+    step("first run: clean exit, saves written")
+
+    step("second run")
+    game = Game(args.program, args.root, home, x)
+    try:
+        _, m = game.wait_for(r"^event profile loaded (\S+) level (\d+) music (\S+) effects \S+ fullscreen (\d)", 60)
+        check(m.group(1) == name, "the profile loaded is %s" % m.group(1))
+        check(m.group(2) == "2", "the level reached is %s, not 2" % m.group(2))
+        check(abs(float(m.group(3)) - music) < 0.01, "the music volume is %s, not %.2f" % (m.group(3), music))
+        check(m.group(4) == "1", "the profile keeps a window it was refused")
+        game.wait_for(r"^event screen start shown")
+        game.find_window()
+        game.locate()
+        time.sleep(1.2)
+        mark = game.mark()
+        game.click_rect(game.rects("start")["start_play"])
+        game.wait_for(r"^event profile menu %s level 2 " % name, 30, mark)
+        step("the profile, the level reached and the option came back")
+        game.close()
+    finally:
+        game.kill()
+    check_clean_exit(game, "second run")
+    step("second run: clean exit")
+
+
+def merge_frames(game, after, hist):
+    for line in game.events()[after:]:
+        m = re.match(r"^event frames \S+ count \d+ worst \d+ hist (\S+)", line)
+        if m:
+            for pair in m.group(1).split(","):
+                ms, n = pair.split(":")
+                hist[int(ms)] = hist.get(int(ms), 0) + int(n)
+
+
+def soak(args, x, home):
+    pictures = Pictures(args.root)
+    game = Game(args.program, args.root, home, x)
+    hist, rounds, samples = {}, 0, []
+    try:
+        start_game(game)
+        create_profile(game, "Soak")
+        end = time.time() + args.soak * 60
+        while True:
+            mark = game.mark()
+            game.click_rect(game.rects("MainMenu")["menu_level1"])
+            play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark, checks=(rounds == 0))
+            game.wait_for(r"^event movie started 1", 30, mark)
+            play_level(game, pictures, "Library", "data/Textures/scenes/library", mark, checks=(rounds == 0))
+            game.wait_for(r"^event screen credits shown", 30, mark)
+            time.sleep(2.0)
+            back = game.rects("credits")["credits_back"]
+            game.click_rect(back)
+            game.wait_for(r"^event screen menu shown", 30, mark)
+            merge_frames(game, mark, hist)
+            rounds += 1
+            time.sleep(1.0)
+            samples.append(game.rss_kib())
+            print("soak: round %d, resident memory %d KiB" % (rounds, samples[-1]), flush=True)
+            if time.time() >= end and rounds >= 10:
+                break
+        game.close()
+    finally:
+        game.kill()
+    check_clean_exit(game, "soak")
+    total = sum(hist.values())
+    median, seen = 0, 0
+    for ms in sorted(hist):
+        seen += hist[ms]
+        if seen * 2 >= total:
+            median = ms
+            break
+    # One sample at the menu after each round. The first round loads every
+    # picture and sound. The allocator then moves the process between a few
+    # sizes 4 MiB apart from round to round, so a single sample says little:
+    # the start and the end are the largest sample of the first and of the
+    # last fifth of the rounds (at least five each), where a leak would show
+    # as a higher top; the medians of the same rounds are reported beside them.
+    k = max(5, len(samples) // 5)
+    first, last = samples[:k], samples[-k:]
+    rss_start, rss_end = max(first), max(last)
+    growth = (rss_end - rss_start) * 100.0 / rss_start
+    median_first, median_last = sorted(first)[len(first) // 2], sorted(last)[len(last) // 2]
+    lua = [int(m.group(1)) for m in (re.match(r"^event frames \S+ .* lua (\d+)$", line) for line in game.events()) if m]
+    errors = game.error_rows()
+    print("soak: %d rounds in %.0f minutes" % (rounds, args.soak))
+    print("soak: resident memory %d KiB at the start, %d KiB at the end (%+.2f %%): the largest of rounds 1-%d "
+          "and %d-%d; their medians %d and %d KiB; every round between %d and %d KiB" %
+          (rss_start, rss_end, growth, k, len(samples) - k + 1, len(samples), median_first, median_last,
+           min(samples), max(samples)))
+    if lua:
+        print("soak: Lua heap %d KiB at the first report, %d KiB at the last, at most %d KiB" %
+              (lua[0], lua[-1], max(lua)))
+    print("soak: frame time median %d ms, worst %d ms, over %d frames" % (median, max(hist) if hist else 0, total))
+    print("soak: %d error rows in Log.html%s" % (len(errors), "".join("\n  " + e for e in errors[:10])))
+    check(growth < 1.0, "resident memory grew by %.2f %%" % growth)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("root")
+    parser.add_argument("--soak", type=float, default=0.0, help="minutes of play in a loop")
+    parser.add_argument("--keep", action="store_true", help="keep the private home (logs, saves) afterwards")
+    args = parser.parse_args()
+    args.program = os.path.abspath(args.program)
+    home = tempfile.mkdtemp(prefix="velmora-play-")
+    # A screen of the game's own size: full screen then maps 1:1, and no switch
+    # to a window is needed. Work-around: after a switch from full screen to a
+    # window the picture keeps the full screen's letterbox until that is
+    # mended; then a larger screen and Alt+Enter can be played too.
+    x = XSession(1024, 768)
+    failed = False
+    try:
+        if args.soak > 0:
+            soak(args, x, home)
+        else:
+            play_test(args, x, home)
+    except TestFailure as e:
+        failed = True
+        print("FAIL: %s" % e)
+        print("      the screen at the failure: %s" % os.path.join(home, "failure.png"))
+        args.keep = True
+    finally:
+        x.close()
+        if args.keep:
+            print("play: logs and saves kept in %s" % home)
+        else:
+            shutil.rmtree(home, ignore_errors=True)
+    print("%d passed, %d failed" % (0 if failed else 1, 1 if failed else 0))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
