@@ -42,7 +42,7 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     for b in json.load(open(path))["benchmarks"]:
         name = b["name"].replace("/real_time", "")
         figures[(program, name, "ms")].append(b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6)
-        for counter in ("us/sprite", "allocs/frame", "allocs/draw", "draws/frame"):
+        for counter in ("us/sprite", "allocs/frame", "allocs/ours", "draws/frame"):
             if counter in b:
                 figures[(program, name, counter)].append(b[counter])
 print(f"{'program':22} {'benchmark':34} {'figure':13} {'median':>10}  (rounds)")

@@ -1,6 +1,7 @@
 #include "hgeSprite.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
@@ -103,16 +104,26 @@ void hgeSprite::RenderStretch(float x1, float y1, float x2, float y2)
     Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
 }
 
+namespace
+{
+// A vertex's position as one 8-byte store: the renderer reads the pair back at
+// once, which a store of each half on its own would stall.
+inline void SetPosition(hgeVertex& v, float x, float y)
+{
+    struct
+    {
+        float x, y;
+    } const position{x, y};
+    std::memcpy(&v.x, &position, sizeof position);
+}
+} // namespace
+
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    quad.v[0].x = x0;
-    quad.v[0].y = y0;
-    quad.v[1].x = x1;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x3;
-    quad.v[3].y = y3;
+    SetPosition(quad.v[0], x0, y0);
+    SetPosition(quad.v[1], x1, y1);
+    SetPosition(quad.v[2], x2, y2);
+    SetPosition(quad.v[3], x3, y3);
     if (hge)
         hge->Gfx_RenderQuad(&quad);
 }
