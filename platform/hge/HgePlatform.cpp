@@ -235,6 +235,7 @@ bool HgePlatform::System_Initiate()
     renderer_.SetTextureClamp(textureClamp_);
     renderer_.SetZBuffer(zbuffer_);
 
+    WindowSystem::WatchResizes();
     UpdateFit();
     SDL_StartTextInput();
     windowHasMouse_ = SDL_GetMouseFocus() == Window(window_) || SDL_GetMouseFocus() == nullptr;
@@ -522,6 +523,15 @@ void HgePlatform::UpdateFit()
     {
         SDL_GetWindowSize(Window(window_), &ww, &wh);
         SDL_GL_GetDrawableSize(Window(window_), &dw, &dh);
+        // SDL gives the size it asked for; the window may have another (a full
+        // screen without a window manager keeps the size it was made with). Where
+        // the window system tells, its size is both the window's and the drawable's.
+        int realW = 0, realH = 0;
+        if (WindowSystem::RealSize(window_, realW, realH))
+        {
+            ww = dw = realW;
+            wh = dh = realH;
+        }
     }
     fit_.Set(screenWidth_, screenHeight_, ww, wh, dw, dh);
     renderer_.SetView(fit_.ViewX(), fit_.ViewY(), fit_.ViewW(), fit_.ViewH(), dw, dh);
