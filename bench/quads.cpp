@@ -1,10 +1,13 @@
 // The frame cost of the renderer, in one run: the empty frame (clear and
 // present), and 1,000 / 10,000 / 50,000 textured 32x32 sprites, each with its
 // own rotation and colour, drawn through hgeSprite::RenderEx on the logical
-// 1024x768 screen, once on the screen and once all off it (the CPU's share
-// alone). "us/sprite" is a sprite's share of the frame: the frame time less the
-// empty frame's, per sprite. "allocs/frame" counts every heap allocation of
-// the process, the GL driver's included. bench/reference/plain_gl.cpp draws the
+// 1024x768 screen: on the screen; all off it (the renderer leaves out a quad
+// that covers no pixel, so this is what such a sprite costs); and on it as
+// specks a sixteenth of a pixel across, which go the whole way through the
+// driver with nothing to fill (the CPU's share of a drawn sprite).
+// "us/sprite" is a sprite's share of the frame: the frame time less the empty
+// frame's, per sprite. "allocs/frame" counts every heap allocation of the
+// process, the GL driver's included. bench/reference/plain_gl.cpp draws the
 // same frames as plainly as OpenGL allows; bench/reference/compare.sh runs both.
 #include "hge.h"
 #include "hgeSprite.h"
@@ -34,18 +37,32 @@ bool FrameFunc()
     return true;
 }
 
+// Where the sprites of a run are: on the screen; all off it (the CPU's share
+// alone, as far as the renderer lets a quad go); on it as specks a
+// sixteenth of a pixel across (every quad goes all the way through the driver,
+// with nothing to fill).
+enum Where
+{
+    kOnScreen,
+    kOffScreen,
+    kSpecks,
+};
+
 struct Sprite
 {
-    float x, y, angle, spin;
+    float x, y, angle, spin, size;
     DWORD color;
 };
 
-std::vector<Sprite> MakeSprites(int count, bool offScreen)
+std::vector<Sprite> MakeSprites(int count, int where)
 {
     std::vector<Sprite> sprites(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        sprites[size_t(i)] = {float((i * 37) % kWidth) + (offScreen ? 2 * kWidth : 0),
-                              float((i * 91) % kHeight), float(i) * 0.01f, 0.001f * float(1 + i % 7),
+        sprites[size_t(i)] = {float((i * 37) % kWidth) + (where == kOffScreen ? 2 * kWidth : 0),
+                              float((i * 91) % kHeight),
+                              float(i) * 0.01f,
+                              0.001f * float(1 + i % 7),
+                              where == kSpecks ? 1.0f / 512 : 1.0f,
                               ARGB(255, (i * 13) & 0xFF, (i * 29) & 0xFF, (i * 53) & 0xFF)};
     return sprites;
 }
@@ -57,7 +74,7 @@ void Frame(hgeSprite& sprite, const std::vector<Sprite>& sprites)
     for (const Sprite& s : sprites)
     {
         sprite.SetColor(s.color);
-        sprite.RenderEx(s.x, s.y, s.angle);
+        sprite.RenderEx(s.x, s.y, s.angle, s.size);
     }
     g_hge->Gfx_EndScene();
 }
@@ -74,11 +91,11 @@ void BM_EmptyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Args: sprite count, 1 = every sprite off the screen.
+// Args: sprite count, where they are drawn.
 void BM_Sprites(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    std::vector<Sprite> sprites = MakeSprites(count, state.range(1) != 0);
+    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
     hgeSprite sprite(g_texture, 0, 0, 32, 32);
     sprite.SetHotSpot(16, 16);
     double totalUs = 0;
@@ -98,8 +115,8 @@ void BM_Sprites(benchmark::State& state)
         double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
-    ->ArgNames({"sprites", "off"})
+    ->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
+    ->ArgNames({"sprites", "where"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

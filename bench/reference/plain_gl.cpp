@@ -89,9 +89,20 @@ struct Vertex
     uint32_t color;
 };
 
+// Where the sprites of a run are: on the screen; all off it (the CPU's share
+// alone, as far as the renderer lets a quad go); on it as specks a
+// sixteenth of a pixel across (every quad goes all the way through the driver,
+// with nothing to fill).
+enum Where
+{
+    kOnScreen,
+    kOffScreen,
+    kSpecks,
+};
+
 struct Sprite
 {
-    float x, y, angle, spin;
+    float x, y, angle, spin, size;
     uint32_t color;
 };
 
@@ -111,7 +122,7 @@ void Frame(const std::vector<Sprite>& sprites)
         Vertex* out = g_vertices.data();
         for (const Sprite& s : sprites)
         {
-            const float c = std::cos(s.angle), sn = std::sin(s.angle);
+            const float c = std::cos(s.angle) * s.size, sn = std::sin(s.angle) * s.size;
             for (int k = 0; k < 4; ++k)
                 *out++ =
                     Vertex{s.x + cx[k] * c - cy[k] * sn, s.y + cx[k] * sn + cy[k] * c, u[k], v[k], s.color};
@@ -123,14 +134,17 @@ void Frame(const std::vector<Sprite>& sprites)
     SDL_GL_SwapWindow(g_window);
 }
 
-std::vector<Sprite> MakeSprites(int count, bool offScreen)
+std::vector<Sprite> MakeSprites(int count, int where)
 {
     std::vector<Sprite> sprites(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         const uint32_t r = uint32_t(i * 13) & 0xFF, g = uint32_t(i * 29) & 0xFF, b = uint32_t(i * 53) & 0xFF;
-        sprites[size_t(i)] = {float((i * 37) % kWidth) + (offScreen ? 2 * kWidth : 0),
-                              float((i * 91) % kHeight), float(i) * 0.01f, 0.001f * float(1 + i % 7),
+        sprites[size_t(i)] = {float((i * 37) % kWidth) + (where == kOffScreen ? 2 * kWidth : 0),
+                              float((i * 91) % kHeight),
+                              float(i) * 0.01f,
+                              0.001f * float(1 + i % 7),
+                              where == kSpecks ? 1.0f / 512 : 1.0f,
                               0xFF000000u | (b << 16) | (g << 8) | r}; // bytes R, G, B, A in memory
     }
     return sprites;
@@ -147,11 +161,11 @@ void BM_EmptyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Args: sprite count, 1 = every sprite off the screen (the CPU's share alone).
+// Args: sprite count, where they are drawn.
 void BM_Sprites(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    std::vector<Sprite> sprites = MakeSprites(count, state.range(1) != 0);
+    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
     double totalUs = 0;
     const long before = bench_support::HeapAllocationCount();
     for (auto _ : state)
@@ -169,8 +183,8 @@ void BM_Sprites(benchmark::State& state)
         double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 10000, 50000}, {0, 1}})
-    ->ArgNames({"sprites", "off"})
+    ->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
+    ->ArgNames({"sprites", "where"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

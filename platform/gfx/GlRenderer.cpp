@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace platform::gfx
 {
@@ -666,7 +667,16 @@ void GlRenderer::SetTransform(float x, float y, float dx, float dy, float rot, f
         Flush();
     // p' = R(-rot) * S * (p - (x, y)) + (x + dx, y + dy), with screen y pointing down.
     float a = 1, b = 0, cc = 0, d = 1, tx = 0, ty = 0;
-    if (vscale != 0.0f)
+    const float far = std::numeric_limits<float>::infinity();
+    cullLeft_ = cullTop_ = -far;
+    cullRight_ = cullBottom_ = far;
+    if (vscale == 0.0f)
+    {
+        cullLeft_ = cullTop_ = 0;
+        cullRight_ = float(width_);
+        cullBottom_ = float(height_);
+    }
+    else
     {
         const float c = std::cos(rot), s = std::sin(rot);
         a = hscale * c;

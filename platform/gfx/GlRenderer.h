@@ -15,6 +15,7 @@
 #include "gfx/TextureStore.h"
 #include "hge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,9 +53,18 @@ public:
     void Present(); // flushes the last batch; the caller swaps the buffers
 
     void Clear(DWORD color);
-    // The path of every sprite: one test of the batch, one copy.
+    // The path of every sprite: a quad wholly off the logical screen goes no
+    // further (it would cover no pixel); the others cost one test of the batch
+    // and one copy.
     void RenderQuad(const hgeQuad& quad)
     {
+        const hgeVertex* v = quad.v;
+        const float left = std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x));
+        const float right = std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x));
+        const float top = std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y));
+        const float bottom = std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y));
+        if (right <= cullLeft_ || left >= cullRight_ || bottom <= cullTop_ || top >= cullBottom_)
+            return;
         if (prim_ != kQuads || quad.tex != batchTex_ || quad.blend != batchBlend_ || used_ + 4 > limit_)
             Prepare(kQuads, quad.tex, quad.blend, 4);
         Put(stage_ + used_, quad.v, 4);
@@ -198,6 +208,8 @@ private:
     bool clamp_ = false;
     bool zbuffer_ = false;
     float view_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; // column-major, to clip space
+    // The logical screen, for quads drawn without a transform; with one, no quad is left out.
+    float cullLeft_ = 0, cullTop_ = 0, cullRight_ = 0, cullBottom_ = 0;
     bool fatalErrors_ = false;
     int drawCalls_ = 0;
     std::vector<unsigned> deletions_;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 #include <utility>
 
 hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
@@ -110,11 +113,15 @@ namespace
 // once, which a store of each half on its own would stall.
 inline void SetPosition(hgeVertex& v, float x, float y)
 {
+#ifdef __SSE__
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v.x), _mm_unpacklo_ps(_mm_set_ss(x), _mm_set_ss(y)));
+#else
     struct
     {
         float x, y;
     } const position{x, y};
     std::memcpy(&v.x, &position, sizeof position);
+#endif
 }
 } // namespace
 
@@ -164,17 +171,6 @@ void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize)
         height = h;
     }
     SetQuadTexture(x, y, w, h);
-}
-
-void hgeSprite::SetColor(DWORD col, int i)
-{
-    if (i == -1)
-    {
-        for (hgeVertex& v : quad.v)
-            v.col = col;
-    }
-    else if (i >= 0 && i < 4)
-        quad.v[i].col = col;
 }
 
 void hgeSprite::SetZ(float z, int i)
