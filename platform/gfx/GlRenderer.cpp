@@ -276,6 +276,10 @@ void GlRenderer::BeginFrame()
     Flush();
     prim_ = kNone;
     drawCalls_ = 0;
+    // The frame's vertices go into the next free part of the buffer, mapped
+    // once here (a frame that draws nothing keeps it for the next).
+    if (!stage_)
+        MapStage();
     // The back buffer holds nothing worth keeping after a swap: the bars are
     // cleared here, once, and every later clear and draw stays inside the picture.
     SetClipping(0, 0, 0, 0);
