@@ -197,7 +197,12 @@ void CEntityManager::Render()
 void CEntityManager::SortRenderList()
 {
     FlushRenderRemovals();
-    ++sortStamp;
+    if (++sortStamp == 0) // after four billion sorts: no old stamp may pass for the new one
+    {
+        for (CEntity* e : renderList)
+            e->sortStamp = 0;
+        sortStamp = 1;
+    }
     moving.clear();
     const size_t count = renderList.size();
     // The scratch grows with the lists, not with what a frame moves.

@@ -1,15 +1,16 @@
 // Draws the platform's quads, triples and lines with OpenGL 3.3 core straight
 // into the window's back buffer. The logical screen is a viewport of the
 // window: scaled to fit and centred, with black bars where it does not fill
-// (cleared once per frame, and kept out of every clear and draw by a scissor).
-// Clip rectangles and read-backs are given in logical pixels and mapped
-// through the same placement. Runs on the thread that owns the GL context.
+// (cleared once per frame; the viewport keeps drawing off them, and a clear of
+// the whole picture leaves them black). Clip rectangles and read-backs are
+// given in logical pixels and mapped through the same placement. Runs on the
+// thread that owns the GL context.
 //
-// Batching: primitives go into one vertex array; a run of the same kind,
-// texture and blend mode is one draw call. Draws are recorded and sent
-// together when something needs them (a state change, a clear, a read, the end
-// of the frame): their vertices go with one upload into one buffer made at
-// start, at its next free place (a ring), so no storage is ever made again.
+// Batching: a run of the same kind, texture and blend mode is one draw call.
+// Draws are recorded and sent together when something needs them (a state
+// change, a clear, a read, the end of the frame); their vertices are written
+// straight into the mapped next free part of one buffer made at start (a
+// ring), so no storage is ever made again.
 #pragma once
 
 #include "gfx/TextureStore.h"
@@ -48,7 +49,7 @@ public:
     // top left, framebuffer pixels) and the framebuffer's size.
     void SetView(int viewX, int viewY, int viewW, int viewH, int drawableW, int drawableH);
 
-    void BeginFrame(); // clears the bars
+    void BeginFrame(); // clears the bars, maps the frame's vertex range
     void Flush();
     void Present(); // flushes the last batch; the caller swaps the buffers
 
@@ -127,7 +128,7 @@ private:
             out[i] = Vertex{in[i].x, in[i].y, in[i].z, in[i].col, in[i].tx, in[i].ty};
     }
 
-    // A draw recorded for the next Submit: its state and its vertices in vertices_.
+    // A draw recorded for the next Submit: its state and where its vertices are at stage_.
     struct Batch
     {
         Primitive prim;
@@ -139,14 +140,14 @@ private:
     // Starts a batch for a primitive of `vertices` vertices with that state,
     // recording the open one.
     void Prepare(Primitive prim, HTEXTURE tex, int blend, int vertices);
-    void CloseBatch(); // records the open batch's vertices as a draw
-    void MapStage();
-    void Submit();                         // uploads the recorded draws' vertices once and draws them
+    void CloseBatch();                     // records the open batch's vertices as a draw
+    void MapStage();                       // the next free part of the buffer becomes stage_
+    void Submit();                         // hands the recorded draws' vertices over and draws them
     unsigned ResolveTexture(HTEXTURE tex); // uploads when needed; 0 when unknown
     void ApplyBlend(int blend);
     void ApplyView();
     void ApplySampler();
-    void ApplyScissor(); // the clip rectangle, or the whole logical screen
+    void ApplyScissor(); // the clip rectangle, or none
     void ClearBars();
     bool HasBars() const;
     bool ReadFramebuffer(int x, int y, int w, int h); // into readBuffer_, GL's rows (bottom up)
@@ -185,9 +186,9 @@ private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, sampler_ = 0;
 
     // Draw calls wait here until something needs them sent (a state change, a
-    // clear, a read, the end of the frame), then go with one upload.
-    // Vertices are written straight into the mapped next free part of the GL
-    // buffer (or, where mapping fails, into vertices_, uploaded at Submit).
+    // clear, a read, the end of the frame). Their vertices are written straight
+    // into the mapped next free part of the GL buffer (or, where mapping fails,
+    // into vertices_, uploaded at Submit).
     Vertex* stage_ = nullptr;      // where the recorded draws' vertices go; null: not mapped yet
     bool mapped_ = false;          // stage_ is the mapped buffer
     std::vector<Vertex> vertices_; // kStageVertices, allocated once
