@@ -18,7 +18,14 @@ std::vector<CEntityManager*>& LiveManagers()
     return *managers;
 }
 
+// The passes over the entities fetch a few entities ahead: an entity's flags
+// and its virtual table lie on its first two cache lines.
 constexpr size_t kPrefetchAhead = 8;
+inline void Prefetch(const CEntity* e)
+{
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + 64);
+}
 constexpr uint32_t kNotPlaced = ~0u; // a moved entry's place before it is looked up
 
 // Sort keys never hold NaN: a NaN would break the ordering the sort relies on.
@@ -105,6 +112,8 @@ void CEntityManager::DeletionPass()
     doomed.clear();
     for (size_t i = 0; i < allEntities.size(); ++i)
     {
+        if (i + kPrefetchAhead < allEntities.size())
+            Prefetch(allEntities[i + kPrefetchAhead]);
         CEntity* e = allEntities[i];
         if (e->IsAlive())
             continue;
@@ -151,6 +160,8 @@ void CEntityManager::UpdatePass(float dt)
     const size_t count = allEntities.size();
     for (size_t i = 0; i < count && i < allEntities.size(); ++i)
     {
+        if (i + kPrefetchAhead < allEntities.size())
+            Prefetch(allEntities[i + kPrefetchAhead]);
         CEntity* e = allEntities[i];
         if (e->active && !e->destroyed && !e->IsPaused())
             e->Update(dt);
@@ -180,7 +191,7 @@ void CEntityManager::Render()
     for (size_t i = 0; i < renderList.size(); ++i)
     {
         if (i + kPrefetchAhead < renderList.size())
-            __builtin_prefetch(renderList[i + kPrefetchAhead]);
+            Prefetch(renderList[i + kPrefetchAhead]);
         CEntity* e = renderList[i];
         if (e->IsAlive())
             e->Render();
@@ -272,7 +283,7 @@ void CEntityManager::SortRenderList()
         for (size_t i = 0; i < sortedCount; ++i)
         {
             if (i + kPrefetchAhead < sortedCount)
-                __builtin_prefetch(renderList[i + kPrefetchAhead]);
+                Prefetch(renderList[i + kPrefetchAhead]);
             CEntity* e = renderList[i];
             if (e->sortStamp == sortStamp)
                 moving[e->sortSlot].order = uint32_t(i);

@@ -24,12 +24,12 @@ trap 'rm -rf "$out"' EXIT
 
 for round in $(seq 1 "$rounds"); do
   "${builds[0]}/bench/bench_plain_gl" --benchmark_out="$out/plain_gl.$round.json" \
-    --benchmark_out_format=json >/dev/null
+    --benchmark_out_format=json >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
   for b in "${builds[@]}"; do
     tag="$(basename "$(cd "$b" && pwd)")"
     for prog in quads scene; do
       "$b/bench/bench_$prog" --benchmark_out="$out/$prog@$tag.$round.json" \
-        --benchmark_out_format=json >/dev/null
+        --benchmark_out_format=json >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
     done
   done
 done
