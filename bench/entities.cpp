@@ -54,7 +54,7 @@ void BM_UpdateAndSort(benchmark::State& state)
     const long before = bench_support::AllocationCount();
     for (auto _ : state)
     {
-        // One depth change per frame forces a full sort of the render list.
+        // One depth change per frame: the moved entity and its subtree are placed again.
         CEntity* moved = entities[next];
         next = (next + 7) % entities.size();
         moved->SetZ(moved->GetZ() + 0.0001f);

@@ -87,14 +87,14 @@ void CEntity::SetZ(float v)
 {
     z = v;
     if (CEntityManager* manager = CEntityManager::GetCurrent())
-        manager->SetResortNeeded();
+        manager->DepthChanged(this);
 }
 
 void CEntity::SetLayer(float v)
 {
     layer = v;
     if (CEntityManager* manager = CEntityManager::GetCurrent())
-        manager->SetResortNeeded();
+        manager->DepthChanged(this);
 }
 
 void CEntity::SetOpacity(float v)
@@ -234,7 +234,7 @@ void CEntity::SetScrZ(float v)
 {
     z = parent ? v - parent->GetScrZ() : v;
     if (CEntityManager* manager = CEntityManager::GetCurrent())
-        manager->SetResortNeeded();
+        manager->DepthChanged(this);
     OnMove();
 }
 
@@ -284,6 +284,8 @@ void CEntity::AttachTo(CEntity* newParent)
     Detach();
     parent = newParent;
     newParent->children.push_back(this);
+    if (CEntityManager* manager = CEntityManager::GetCurrent())
+        manager->ChainChanged(this);
     UpdateRenderMembership();
     OnAttached();
 }
@@ -295,6 +297,8 @@ void CEntity::Detach()
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent = nullptr;
+    if (CEntityManager* manager = CEntityManager::GetCurrent())
+        manager->ChainChanged(this);
 }
 
 void CEntity::Destroy()

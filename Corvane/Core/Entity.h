@@ -13,6 +13,7 @@
 #include "Corvane/Core/CountBase.h"
 #include "hgeVector.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,11 @@ private:
     void MarkDestroyed();
 
     bool inRenderList = false;
+    bool depthMoved = false;  // waits in the manager's list of moved entities
+    uint32_t sortStamp = 0;   // the render sort that last took it out to place it again
+    uint32_t sortSlot = 0;    // its place among those
+    float placedLayer = 0.0f; // the key it was placed by in the render list
+    float placedZ = 0.0f;
     std::vector<CEntity*> children; // attach order; not owned
     CEntity* parent = nullptr;      // not owned
 };

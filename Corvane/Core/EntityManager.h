@@ -40,7 +40,18 @@ public:
 
     void RegisterForRender(CEntity* entity);
     void UnregisterFromRender(CEntity* entity);
-    void SetResortNeeded() { resortNeeded = true; }
+    // The depth or layer of the entity changed: it and its subtree take their
+    // new places at the next render, the rest of the list keeps its order.
+    void DepthChanged(CEntity* entity);
+    // The entity's chain of ancestors changed: it and its subtree take their
+    // places again at the next sort, without asking for one.
+    void ChainChanged(CEntity* entity);
+    // Every entity of the render list takes its place again at the next render.
+    void SetResortNeeded()
+    {
+        resortNeeded = true;
+        resortAll = true;
+    }
     bool IsResortNeeded() const { return resortNeeded; }
 
     void SetFocusTo(CEntity* entity);
@@ -59,11 +70,16 @@ public:
 private:
     friend class CEntity;
 
-    struct SortItem
+    // An entity's place in the render order: effective layer, then screen depth.
+    struct SortKey
     {
         float layer;
         float z;
-        uint32_t order;
+    };
+    struct SortItem
+    {
+        SortKey key;
+        uint32_t order; // its place in the list before the sort
         CEntity* entity;
     };
 
@@ -77,17 +93,35 @@ private:
     void UpdatePass(float dt);
     void MergePass();
     void SortRenderList();
+    // Records the entity for placing again, with its new key.
+    void TakeOut(CEntity* entity, uint32_t order);
+    void Place(const SortItem& item); // appends it to the next render list
+    void NoteMoved(CEntity* entity);
     void RemoveFromFocusStack(CEntity* entity);
 
     std::vector<CEntity*> allEntities;     // owning, in joining order
     std::vector<CEntity*> renderList;      // not owning
+    std::vector<SortKey> renderKeys;       // the key of each entry of renderList, as it was placed by
     std::vector<CEntity*> pendingEntities; // owning, joined at the end of the next update
     std::vector<CEntity*> focusStack;      // not owning; the last element is the top
     bool resortNeeded = false;
+    bool resortAll = false; // every entry is placed again, not only the moved ones
+
+    // The render list is sorted up to sortedCount; entries registered since
+    // are behind it. Entities whose depth or layer changed wait in movedRoots
+    // (each once) with their subtrees; a sort takes out only those and the new
+    // ones and merges them back, so a change costs what it moved plus one pass.
+    size_t sortedCount = 0;
+    std::vector<CEntity*> movedRoots;
+    uint32_t sortStamp = 0;
 
     bool renderRemovalsPending = false;
-    std::vector<CEntity*> doomed;      // scratch of the deletion pass
-    std::vector<SortItem> sortScratch; // scratch of the render sort
+    std::vector<CEntity*> doomed;     // scratch of the deletion pass
+    std::vector<SortItem> moving;     // scratch of the render sort: what is placed again
+    std::vector<uint32_t> leaving;    // scratch of the render sort: where those were
+    std::vector<CEntity*> walk;       // scratch of the render sort: subtree walks
+    std::vector<CEntity*> mergedList; // scratch of the render sort: the next render list
+    std::vector<SortKey> mergedKeys;  // and its keys
 };
 
 } // namespace OrvexFramework

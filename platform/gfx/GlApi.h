@@ -22,6 +22,7 @@ namespace platform::gfx
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
     X(PFNGLCLEARDEPTHPROC, ClearDepth)                                                                       \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
     X(PFNGLFINISHPROC, Finish)                                                                               \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
@@ -36,6 +37,9 @@ namespace platform::gfx
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                 \
+    X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                                               \
+    X(PFNGLFLUSHMAPPEDBUFFERRANGEPROC, FlushMappedBufferRange)                                               \
+    X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)                                                                     \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
@@ -59,19 +63,10 @@ namespace platform::gfx
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                         \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                                           \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                             \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                       \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                             \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                   \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                             \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                               \
-    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                                           \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                     \
-    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                           \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                     \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                             \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                       \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                                               \
+    X(PFNGLLINEWIDTHPROC, LineWidth)                                                                         \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                     \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                               \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                                                                     \

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace platform::gfx
 {
@@ -19,45 +20,32 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec2 aUv2;
-uniform mat3 uView;
-uniform vec2 uScreen;
+uniform mat3 uView; // the transform and the logical screen's mapping to clip space in one
 out vec4 vColor;
 out vec2 vUv;
-out vec2 vUv2;
 void main()
 {
-    vec3 p = uView * vec3(aPos.xy, 1.0);
-    gl_Position = vec4(p.x * 2.0 / uScreen.x - 1.0, 1.0 - p.y * 2.0 / uScreen.y, aPos.z * 2.0 - 1.0, 1.0);
+    gl_Position = vec4((uView * vec3(aPos.xy, 1.0)).xy, aPos.z * 2.0 - 1.0, 1.0);
     vColor = aColor;
     vUv = aUv;
-    vUv2 = aUv2;
 }
 )";
 
-// uMode: bit 0 textured, bit 1 colour add (texture colour plus vertex colour) instead of multiply.
-// Without a texture the vertex colour is drawn as it is in both modes.
-const char* const kFragmentShader = R"(#version 330 core
+// One fragment program per way of colouring, so that no fragment decides what
+// a whole draw decides. Without a texture the vertex colour is drawn as it is;
+// colour add is the texture colour plus the vertex colour instead of their product.
+const char* const kFragmentHead = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-in vec2 vUv2;
 uniform sampler2D uTex;
-uniform int uMode;
 out vec4 outColor;
-void main()
-{
-    if ((uMode & 1) == 0)
-    {
-        outColor = vColor;
-        return;
-    }
-    vec4 t = texture(uTex, vUv);
-    if ((uMode & 2) != 0)
-        outColor = vec4(min(t.rgb + vColor.rgb, vec3(1.0)), t.a * vColor.a);
-    else
-        outColor = t * vColor;
-}
 )";
+const char* const kFragmentBodies[] = {
+    "void main() { outColor = vColor; }\n",
+    "void main() { outColor = texture(uTex, vUv) * vColor; }\n",
+    "void main() { vec4 t = texture(uTex, vUv); outColor = vec4(min(t.rgb + vColor.rgb, vec3(1.0)), t.a * "
+    "vColor.a); }\n",
+};
 
 const char* ErrorName(GLenum e)
 {
@@ -84,12 +72,13 @@ GlRenderer::GlRenderer(TextureStore& textures) : textures_(textures), gl_(std::m
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::BuildProgram(std::string& error)
+bool GlRenderer::BuildPrograms(std::string& error)
 {
-    auto compile = [&](GLenum type, const char* source) -> GLuint
+    auto compile = [&](GLenum type, const char* head, const char* body) -> GLuint
     {
         const GLuint shader = gl_->CreateShader(type);
-        gl_->ShaderSource(shader, 1, &source, nullptr);
+        const char* parts[2] = {head, body};
+        gl_->ShaderSource(shader, body ? 2 : 1, parts, nullptr);
         gl_->CompileShader(shader);
         GLint ok = 0;
         gl_->GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -103,35 +92,43 @@ bool GlRenderer::BuildProgram(std::string& error)
         }
         return shader;
     };
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, nullptr);
     if (!vs)
         return false;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!fs)
+    bool ok = true;
+    for (int m = 0; m < kModes && ok; ++m)
     {
-        gl_->DeleteShader(vs);
-        return false;
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, kFragmentBodies[m]);
+        if (!fs)
+        {
+            ok = false;
+            break;
+        }
+        Program& p = programs_[m];
+        p.name = gl_->CreateProgram();
+        gl_->AttachShader(p.name, vs);
+        gl_->AttachShader(p.name, fs);
+        gl_->LinkProgram(p.name);
+        gl_->DeleteShader(fs);
+        GLint linked = 0;
+        gl_->GetProgramiv(p.name, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            char log[1024] = {};
+            gl_->GetProgramInfoLog(p.name, sizeof log - 1, nullptr, log);
+            error = std::string("Shader link failed: ") + log;
+            ok = false;
+            break;
+        }
+        p.uView = gl_->GetUniformLocation(p.name, "uView");
+        gl_->UseProgram(p.name);
+        const GLint tex = gl_->GetUniformLocation(p.name, "uTex");
+        if (tex >= 0)
+            gl_->Uniform1i(tex, 0);
+        p.viewVersion = -1;
     }
-    program_ = gl_->CreateProgram();
-    gl_->AttachShader(program_, vs);
-    gl_->AttachShader(program_, fs);
-    gl_->LinkProgram(program_);
     gl_->DeleteShader(vs);
-    gl_->DeleteShader(fs);
-    GLint ok = 0;
-    gl_->GetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok)
-    {
-        char log[1024] = {};
-        gl_->GetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
-        error = std::string("Shader link failed: ") + log;
-        return false;
-    }
-    uView_ = gl_->GetUniformLocation(program_, "uView");
-    uScreen_ = gl_->GetUniformLocation(program_, "uScreen");
-    uMode_ = gl_->GetUniformLocation(program_, "uMode");
-    uTex_ = gl_->GetUniformLocation(program_, "uTex");
-    return true;
+    return ok;
 }
 
 bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
@@ -163,28 +160,29 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     platform::os::SetGraphicsDescription(renderer_ + ", GL Driver: " + vendor_ + ", Version: " + version_ +
                                          ", MaxSimultaneousTextures: " + std::to_string(textureUnits_));
 
-    if (!BuildProgram(error))
+    if (!BuildPrograms(error))
         return false;
 
-    vertices_.assign(kMaxVertices, hgeVertex{});
+    vertices_.assign(kStageVertices, Vertex{});
+    batches_.reserve(kMaxBatches);
+    used_ = batchStart_ = 0;
+    stage_ = nullptr;
+    limit_ = 0;
     gl_->GenVertexArrays(1, &vao_);
     gl_->BindVertexArray(vao_);
     gl_->GenBuffers(1, &vbo_);
     gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(hgeVertex);
+    gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * kRingVertices), nullptr, GL_STREAM_DRAW);
+    ringPos_ = 0;
+    // The second texture coordinates are not drawn with: no stage of ours samples a second texture.
+    const GLsizei stride = sizeof(Vertex);
     gl_->EnableVertexAttribArray(0);
-    gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<void*>(offsetof(hgeVertex, x)));
+    gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
     gl_->EnableVertexAttribArray(1);
     gl_->VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                             reinterpret_cast<void*>(offsetof(hgeVertex, col)));
+                             reinterpret_cast<void*>(offsetof(Vertex, col)));
     gl_->EnableVertexAttribArray(2);
-    gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<void*>(offsetof(hgeVertex, tx)));
-    gl_->EnableVertexAttribArray(3);
-    gl_->VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<void*>(offsetof(hgeVertex, tx2)));
+    gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, tx)));
 
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q)
@@ -203,46 +201,31 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
                     GL_STATIC_DRAW);
 
-    // The screen picture.
-    gl_->GenTextures(1, &colorTex_);
-    gl_->BindTexture(GL_TEXTURE_2D, colorTex_);
-    gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    nullptr);
-    gl_->GenRenderbuffers(1, &depthRb_);
-    gl_->BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    gl_->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    gl_->GenFramebuffers(1, &fbo_);
-    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_->FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
-    gl_->FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    if (gl_->CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    {
-        error = "Can't create the screen framebuffer";
-        return false;
-    }
-
     gl_->GenSamplers(1, &sampler_);
     ApplySampler();
     gl_->BindSampler(0, sampler_);
     gl_->ActiveTexture(GL_TEXTURE0);
+    boundTexture_ = 0;
 
-    gl_->UseProgram(program_);
-    gl_->Uniform1i(uTex_, 0);
-    gl_->Uniform2f(uScreen_, float(width_), float(height_));
-    ApplyView();
+    appliedMode_ = -1;
+    SetTransform(0, 0, 0, 0, 0, 0, 0);
+
+    GLint lineWidths[2] = {1, 1};
+    gl_->GetIntegerv(GL_ALIASED_LINE_WIDTH_RANGE, lineWidths);
+    maxLineWidth_ = float(std::max(1, lineWidths[1]));
 
     gl_->Enable(GL_BLEND);
     gl_->DepthFunc(GL_LEQUAL);
     gl_->Disable(GL_DEPTH_TEST);
     gl_->Disable(GL_CULL_FACE);
-    gl_->Viewport(0, 0, width_, height_);
     gl_->ClearColor(0, 0, 0, 1);
     gl_->ClearDepth(1.0);
-    gl_->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     appliedBlend_ = -1;
     ready_ = true;
+    if (drawableW_ <= 0 || drawableH_ <= 0)
+        SetView(0, 0, width_, height_, width_, height_);
+    else
+        SetView(viewX_, viewY_, viewW_, viewH_, drawableW_, drawableH_);
     CheckErrors("Init");
     return true;
 }
@@ -251,22 +234,29 @@ void GlRenderer::Shutdown()
 {
     if (!ready_)
         return;
-    used_ = 0;
+    if (mapped_)
+        gl_->UnmapBuffer(GL_ARRAY_BUFFER);
+    stage_ = nullptr;
+    mapped_ = false;
+    used_ = batchStart_ = 0;
+    limit_ = 0;
+    batches_.clear();
     prim_ = kNone;
     std::vector<unsigned> names;
     textures_.Clear(names);
     if (!names.empty())
         gl_->DeleteTextures(GLsizei(names.size()), names.data());
-    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl_->DeleteFramebuffers(1, &fbo_);
-    gl_->DeleteRenderbuffers(1, &depthRb_);
-    gl_->DeleteTextures(1, &colorTex_);
     gl_->DeleteSamplers(1, &sampler_);
     gl_->DeleteBuffers(1, &vbo_);
     gl_->DeleteBuffers(1, &ibo_);
     gl_->DeleteVertexArrays(1, &vao_);
-    gl_->DeleteProgram(program_);
-    program_ = vao_ = vbo_ = ibo_ = fbo_ = colorTex_ = depthRb_ = sampler_ = 0;
+    for (Program& p : programs_)
+    {
+        gl_->DeleteProgram(p.name);
+        p = Program{};
+    }
+    vao_ = vbo_ = ibo_ = sampler_ = 0;
+    boundTexture_ = 0;
     ready_ = false;
 }
 
@@ -286,16 +276,86 @@ void GlRenderer::BeginFrame()
     if (!ready_)
         return;
     DeleteQueuedTextures();
-    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_->Viewport(0, 0, width_, height_);
-    gl_->UseProgram(program_);
-    gl_->BindVertexArray(vao_);
-    gl_->BindSampler(0, sampler_);
-    SetClipping(0, 0, 0, 0);
-    SetTransform(0, 0, 0, 0, 0, 0, 0);
-    used_ = 0;
+    Flush();
     prim_ = kNone;
     drawCalls_ = 0;
+    // The frame's vertices go into the next free part of the buffer, mapped
+    // once here (a frame that draws nothing keeps it for the next).
+    if (!stage_)
+        MapStage();
+    // The back buffer holds nothing worth keeping after a swap: the bars are
+    // cleared here, once, and every later clear and draw stays inside the picture.
+    SetClipping(0, 0, 0, 0);
+    if (HasBars())
+    {
+        gl_->ClearColor(0, 0, 0, 1);
+        gl_->Clear(GL_COLOR_BUFFER_BIT);
+    }
+    SetTransform(0, 0, 0, 0, 0, 0, 0);
+}
+
+void GlRenderer::SetView(int viewX, int viewY, int viewW, int viewH, int drawableW, int drawableH)
+{
+    if (ready_)
+        Flush();
+    drawableW_ = std::max(1, drawableW);
+    drawableH_ = std::max(1, drawableH);
+    viewW_ = std::max(1, viewW);
+    viewH_ = std::max(1, viewH);
+    viewX_ = viewX;
+    viewY_ = viewY;
+    if (!ready_)
+        return;
+    gl_->Viewport(viewX_, drawableH_ - viewY_ - viewH_, viewW_, viewH_);
+    // Lines keep their logical width of one pixel, as far as the driver draws wide lines.
+    const float scale = float(viewH_) / float(std::max(1, height_));
+    gl_->LineWidth(std::min(maxLineWidth_, std::max(1.0f, std::round(scale))));
+    ApplyScissor();
+}
+
+bool GlRenderer::HasBars() const
+{
+    return viewX_ > 0 || viewY_ > 0 || viewX_ + viewW_ < drawableW_ || viewY_ + viewH_ < drawableH_;
+}
+
+void GlRenderer::ApplyScissor()
+{
+    // Without a clip rectangle the viewport alone keeps drawing off the bars
+    // (a scissor test makes every triangle dearer for a software rasteriser).
+    if (!clipped_)
+    {
+        gl_->Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Logical edges to framebuffer pixels, rounded, so that neighbouring
+    // rectangles meet without a gap or an overlap.
+    const int x0 = clipX_, y0 = clipY_, x1 = clipX_ + clipW_, y1 = clipY_ + clipH_;
+    const double sx = double(viewW_) / double(std::max(1, width_));
+    const double sy = double(viewH_) / double(std::max(1, height_));
+    const int left = viewX_ + int(std::lround(x0 * sx)), right = viewX_ + int(std::lround(x1 * sx));
+    const int top = viewY_ + int(std::lround(y0 * sy)), bottom = viewY_ + int(std::lround(y1 * sy));
+    gl_->Enable(GL_SCISSOR_TEST);
+    gl_->Scissor(left, drawableH_ - bottom, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void GlRenderer::ClearBars()
+{
+    gl_->Enable(GL_SCISSOR_TEST);
+    gl_->ClearColor(0, 0, 0, 1);
+    const int below = drawableH_ - viewY_ - viewH_; // GL rows start at the bottom
+    const int bars[4][4] = {
+        {0, 0, viewX_, drawableH_},                                     // left
+        {viewX_ + viewW_, 0, drawableW_ - viewX_ - viewW_, drawableH_}, // right
+        {viewX_, drawableH_ - viewY_, viewW_, viewY_},                  // top
+        {viewX_, 0, viewW_, below},                                     // bottom
+    };
+    for (const auto& b : bars)
+    {
+        if (b[2] <= 0 || b[3] <= 0)
+            continue;
+        gl_->Scissor(b[0], b[1], b[2], b[3]);
+        gl_->Clear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 void GlRenderer::ApplySampler()
@@ -360,7 +420,23 @@ void GlRenderer::ApplyBlend(int blend)
 
 void GlRenderer::ApplyView()
 {
-    gl_->UniformMatrix3fv(uView_, 1, GL_FALSE, view_);
+    // Each program takes the new matrix when it is next used.
+    ++viewVersion_;
+    if (appliedMode_ >= 0)
+        UseMode(appliedMode_, true);
+}
+
+void GlRenderer::UseMode(int mode, bool sameProgram)
+{
+    Program& p = programs_[mode];
+    if (!sameProgram)
+        gl_->UseProgram(p.name);
+    if (p.viewVersion != viewVersion_)
+    {
+        gl_->UniformMatrix3fv(p.uView, 1, GL_FALSE, view_);
+        p.viewVersion = viewVersion_;
+    }
+    appliedMode_ = mode;
 }
 
 unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
@@ -375,6 +451,7 @@ unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
     {
         gl_->GenTextures(1, &r->glName);
         gl_->BindTexture(GL_TEXTURE_2D, r->glName);
+        boundTexture_ = r->glName;
         gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         gl_->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -384,7 +461,9 @@ unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
     }
     else if (r->dirty)
     {
+        Submit(); // recorded draws still show the old picture
         gl_->BindTexture(GL_TEXTURE_2D, r->glName);
+        boundTexture_ = r->glName;
         gl_->PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         gl_->TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, r->texWidth, r->texHeight, GL_BGRA,
                            GL_UNSIGNED_INT_8_8_8_8_REV, r->pixels.data());
@@ -395,76 +474,121 @@ unsigned GlRenderer::ResolveTexture(HTEXTURE tex)
 
 void GlRenderer::Prepare(Primitive prim, HTEXTURE tex, int blend, int vertices)
 {
+    CloseBatch();
+    if (used_ + vertices > kStageVertices || batches_.size() == kMaxBatches)
+        Submit();
     if (prim != prim_ || tex != batchTex_ || blend != batchBlend_)
     {
-        Flush();
         if (tex != batchTex_ || prim_ == kNone)
-            batchGlName_ = ResolveTexture(tex);
+            batchGlName_ = ResolveTexture(tex); // may send what was recorded
         prim_ = prim;
         batchTex_ = tex;
         batchBlend_ = blend;
     }
-    else if (used_ + vertices > kMaxVertices)
-        Flush();
+    if (!stage_)
+        MapStage();
+    limit_ = std::min(batchStart_ + kMaxVertices, kStageVertices);
+}
+
+void GlRenderer::MapStage()
+{
+    // The next free part of the buffer, written in place: it holds nothing a
+    // draw still needs. When the rest is too short the buffer starts afresh
+    // (the driver may keep the old storage for draws still in flight).
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                        GL_MAP_UNSYNCHRONIZED_BIT;
+    if (ringPos_ + kStageVertices > kRingVertices)
+    {
+        ringPos_ = 0;
+        access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    }
+    stage_ = static_cast<Vertex*>(gl_->MapBufferRange(GL_ARRAY_BUFFER, GLintptr(sizeof(Vertex)) * ringPos_,
+                                                      GLsizeiptr(sizeof(Vertex)) * kStageVertices, access));
+    mapped_ = stage_ != nullptr;
+    if (!mapped_)
+        stage_ = vertices_.data(); // copied in at Submit instead
+}
+
+void GlRenderer::CloseBatch()
+{
+    if (used_ > batchStart_)
+    {
+        batches_.push_back(Batch{prim_, batchGlName_, batchBlend_, batchStart_, used_ - batchStart_});
+        ++drawCalls_;
+        batchStart_ = used_;
+    }
+    limit_ = stage_ ? std::min(batchStart_ + kMaxVertices, kStageVertices) : 0;
 }
 
 void GlRenderer::Flush()
 {
-    if (!ready_ || used_ == 0)
+    if (ready_)
+        Submit();
+}
+
+void GlRenderer::Submit()
+{
+    CloseBatch();
+    if (batches_.empty())
         return;
-    ApplyBlend(batchBlend_);
-    int mode = 0;
-    if (batchGlName_)
+    // The recorded draws' vertices are in the buffer already (or go with one
+    // upload); only the bytes used are handed over.
+    if (mapped_)
     {
-        gl_->BindTexture(GL_TEXTURE_2D, batchGlName_);
-        mode |= 1;
+        gl_->FlushMappedBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Vertex)) * used_);
+        gl_->UnmapBuffer(GL_ARRAY_BUFFER);
     }
-    if (batchBlend_ & BLEND_COLORADD)
-        mode |= 2;
-    gl_->Uniform1i(uMode_, mode);
-    gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizeiptr bytes = GLsizeiptr(sizeof(hgeVertex)) * used_;
-    gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(hgeVertex) * kMaxVertices), nullptr, GL_STREAM_DRAW);
-    gl_->BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-    switch (prim_)
+    else
+        gl_->BufferSubData(GL_ARRAY_BUFFER, GLintptr(sizeof(Vertex)) * ringPos_,
+                           GLsizeiptr(sizeof(Vertex)) * used_, vertices_.data());
+    stage_ = nullptr;
+    mapped_ = false;
+    for (const Batch& b : batches_)
     {
-    case kQuads:
-        gl_->DrawElements(GL_TRIANGLES, used_ / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
-        break;
-    case kTriples:
-        gl_->DrawArrays(GL_TRIANGLES, 0, used_);
-        break;
-    case kLines:
-        gl_->DrawArrays(GL_LINES, 0, used_);
-        break;
-    case kNone:
-        break;
+        ApplyBlend(b.blend);
+        int mode = kUntextured;
+        if (b.glName)
+        {
+            if (b.glName != boundTexture_)
+            {
+                gl_->BindTexture(GL_TEXTURE_2D, b.glName);
+                boundTexture_ = b.glName;
+            }
+            mode = (b.blend & BLEND_COLORADD) ? kColorAdd : kModulate;
+        }
+        if (mode != appliedMode_)
+            UseMode(mode, false);
+        const int first = ringPos_ + b.first;
+        switch (b.prim)
+        {
+        case kQuads:
+            gl_->DrawElementsBaseVertex(GL_TRIANGLES, b.count / 4 * 6, GL_UNSIGNED_SHORT, nullptr, first);
+            break;
+        case kTriples:
+            gl_->DrawArrays(GL_TRIANGLES, first, b.count);
+            break;
+        case kLines:
+            gl_->DrawArrays(GL_LINES, first, b.count);
+            break;
+        case kNone:
+            break;
+        }
     }
-    ++drawCalls_;
-    used_ = 0;
+    ringPos_ += used_;
+    used_ = batchStart_ = 0;
+    limit_ = 0;
+    batches_.clear();
 #ifndef NDEBUG
-    CheckErrors("Flush");
+    CheckErrors("Submit");
 #endif
 }
 
-void GlRenderer::Present(int viewX, int viewY, int viewW, int viewH, int drawableW, int drawableH)
+void GlRenderer::Present()
 {
     if (!ready_)
         return;
     Flush();
     prim_ = kNone;
-    gl_->Disable(GL_SCISSOR_TEST);
-    gl_->BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    gl_->Viewport(0, 0, drawableW, drawableH);
-    gl_->ClearColor(0, 0, 0, 1);
-    gl_->Clear(GL_COLOR_BUFFER_BIT);
-    const int y0 = drawableH - viewY - viewH;
-    const bool exact = viewW == width_ && viewH == height_;
-    gl_->BlitFramebuffer(0, 0, width_, height_, viewX, y0, viewX + viewW, y0 + viewH, GL_COLOR_BUFFER_BIT,
-                         exact ? GL_NEAREST : GL_LINEAR);
-    gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    gl_->Viewport(0, 0, width_, height_);
     DeleteQueuedTextures();
     CheckErrors("Present");
 }
@@ -483,33 +607,30 @@ void GlRenderer::Clear(DWORD color)
         bits |= GL_DEPTH_BUFFER_BIT;
         appliedBlend_ = -1;
     }
-    gl_->Clear(bits);
-}
-
-void GlRenderer::RenderQuad(const hgeQuad& quad)
-{
-    if (prim_ != kQuads || quad.tex != batchTex_ || quad.blend != batchBlend_ || used_ + 4 > kMaxVertices)
-        Prepare(kQuads, quad.tex, quad.blend, 4);
-    std::memcpy(&vertices_[size_t(used_)], quad.v, sizeof quad.v);
-    used_ += 4;
+    gl_->Clear(bits); // inside the clip rectangle, or the whole window
+    // The bars are made black again when the colour was not.
+    if (!clipped_ && HasBars() && (color & 0x00FFFFFF) != 0)
+    {
+        ClearBars();
+        ApplyScissor();
+    }
 }
 
 void GlRenderer::RenderTriple(const hgeTriple& triple)
 {
-    if (prim_ != kTriples || triple.tex != batchTex_ || triple.blend != batchBlend_ ||
-        used_ + 3 > kMaxVertices)
+    if (prim_ != kTriples || triple.tex != batchTex_ || triple.blend != batchBlend_ || used_ + 3 > limit_)
         Prepare(kTriples, triple.tex, triple.blend, 3);
-    std::memcpy(&vertices_[size_t(used_)], triple.v, sizeof triple.v);
+    Put(stage_ + used_, triple.v, 3);
     used_ += 3;
 }
 
 void GlRenderer::RenderLine(float x1, float y1, float x2, float y2, DWORD color, float z)
 {
-    if (prim_ != kLines || batchTex_ != 0 || batchBlend_ != BLEND_DEFAULT || used_ + 2 > kMaxVertices)
+    if (prim_ != kLines || batchTex_ != 0 || batchBlend_ != BLEND_DEFAULT || used_ + 2 > limit_)
         Prepare(kLines, 0, BLEND_DEFAULT, 2);
-    hgeVertex* v = &vertices_[size_t(used_)];
-    v[0] = hgeVertex{x1, y1, z, color, 0, 0, 0, 0};
-    v[1] = hgeVertex{x2, y2, z, color, 0, 0, 0, 0};
+    Vertex* v = stage_ + used_;
+    v[0] = Vertex{x1, y1, z, color, 0, 0};
+    v[1] = Vertex{x2, y2, z, color, 0, 0};
     used_ += 2;
 }
 
@@ -520,7 +641,8 @@ void GlRenderer::SetClipping(int x, int y, int w, int h)
     Flush();
     if (x == 0 && y == 0 && w == 0 && h == 0)
     {
-        gl_->Disable(GL_SCISSOR_TEST);
+        clipped_ = false;
+        ApplyScissor();
         return;
     }
     // Keep the rectangle on the screen.
@@ -538,43 +660,65 @@ void GlRenderer::SetClipping(int x, int y, int w, int h)
     y = std::min(y, height_);
     w = std::max(0, std::min(w, width_ - x));
     h = std::max(0, std::min(h, height_ - y));
-    gl_->Enable(GL_SCISSOR_TEST);
-    gl_->Scissor(x, height_ - y - h, w, h);
+    clipped_ = true;
+    clipX_ = x;
+    clipY_ = y;
+    clipW_ = w;
+    clipH_ = h;
+    ApplyScissor();
 }
 
 void GlRenderer::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale)
 {
     if (ready_)
         Flush();
+    // p' = R(-rot) * S * (p - (x, y)) + (x + dx, y + dy), with screen y pointing down.
+    float a = 1, b = 0, cc = 0, d = 1, tx = 0, ty = 0;
+    const float far = std::numeric_limits<float>::infinity();
+    cullLeft_ = cullTop_ = -far;
+    cullRight_ = cullBottom_ = far;
     if (vscale == 0.0f)
     {
-        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::memcpy(view_, identity, sizeof view_);
+        cullLeft_ = cullTop_ = 0;
+        cullRight_ = float(width_);
+        cullBottom_ = float(height_);
     }
     else
     {
-        // p' = R(-rot) * S * (p - (x, y)) + (x + dx, y + dy), with screen y pointing down.
         const float c = std::cos(rot), s = std::sin(rot);
-        const float a = hscale * c, b = vscale * s;
-        const float cc = -hscale * s, d = vscale * c;
-        const float tx = x + dx - a * x - b * y;
-        const float ty = y + dy - cc * x - d * y;
-        const float m[9] = {a, cc, 0, b, d, 0, tx, ty, 1}; // column-major
-        std::memcpy(view_, m, sizeof view_);
+        a = hscale * c;
+        b = vscale * s;
+        cc = -hscale * s;
+        d = vscale * c;
+        tx = x + dx - a * x - b * y;
+        ty = y + dy - cc * x - d * y;
     }
+    // Then logical pixels to clip space: x * 2 / width - 1, 1 - y * 2 / height.
+    const float sx = 2.0f / float(std::max(1, width_)), sy = -2.0f / float(std::max(1, height_));
+    const float m[9] = {a * sx,         cc * sy,        0, b * sx, d * sy, 0,
+                        tx * sx - 1.0f, ty * sy + 1.0f, 1}; // column-major
+    std::memcpy(view_, m, sizeof view_);
     if (ready_)
         ApplyView();
 }
 
-bool GlRenderer::ReadPixels(int x, int y, int w, int h, DWORD* out)
+bool GlRenderer::ReadFramebuffer(int x, int y, int w, int h)
 {
-    if (!ready_ || !out || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > drawableW_ || y + h > drawableH_)
         return false;
     Flush();
     readBuffer_.resize(size_t(w) * size_t(h));
-    gl_->BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    gl_->ReadBuffer(GL_BACK);
     gl_->PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_->ReadPixels(x, height_ - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBuffer_.data());
+    gl_->ReadPixels(x, drawableH_ - y - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, readBuffer_.data());
+    CheckErrors("ReadPixels");
+    return true;
+}
+
+bool GlRenderer::ReadWindowPixels(int x, int y, int w, int h, DWORD* out)
+{
+    if (!ready_ || !out || !ReadFramebuffer(x, y, w, h))
+        return false;
     for (int row = 0; row < h; ++row)
     {
         const uint32_t* src = readBuffer_.data() + size_t(h - 1 - row) * size_t(w);
@@ -582,19 +726,45 @@ bool GlRenderer::ReadPixels(int x, int y, int w, int h, DWORD* out)
         for (int c = 0; c < w; ++c)
             dst[c] = src[c] | 0xFF000000u;
     }
-    CheckErrors("ReadPixels");
+    return true;
+}
+
+bool GlRenderer::ReadPixels(int x, int y, int w, int h, DWORD* out)
+{
+    if (!ready_ || !out || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+        return false;
+    if (viewW_ == width_ && viewH_ == height_)
+        return ReadWindowPixels(viewX_ + x, viewY_ + y, w, h, out);
+
+    // Scaled: the framebuffer pixel under the centre of each logical pixel.
+    const double sx = double(viewW_) / double(width_), sy = double(viewH_) / double(height_);
+    auto column = [&](int c) { return std::min(viewX_ + viewW_ - 1, viewX_ + int((c + 0.5) * sx)); };
+    auto row = [&](int r) { return std::min(viewY_ + viewH_ - 1, viewY_ + int((r + 0.5) * sy)); };
+    const int left = column(x), right = column(x + w - 1), top = row(y), bottom = row(y + h - 1);
+    const int fw = right - left + 1, fh = bottom - top + 1;
+    if (!ReadFramebuffer(left, top, fw, fh))
+        return false;
+    for (int r = 0; r < h; ++r)
+    {
+        const uint32_t* src = readBuffer_.data() + size_t(fh - 1 - (row(y + r) - top)) * size_t(fw);
+        DWORD* dst = out + size_t(r) * size_t(w);
+        for (int c = 0; c < w; ++c)
+            dst[c] = src[column(x + c) - left] | 0xFF000000u;
+    }
     return true;
 }
 
 void GlRenderer::TextureFreed(HTEXTURE tex, unsigned glName)
 {
-    if (prim_ != kNone && batchTex_ == tex)
-    {
-        Flush();
+    if (glName)
+        Flush(); // recorded draws may still use it
+    if (batchTex_ == tex)
         prim_ = kNone;
-    }
     if (glName && ready_)
+    {
         gl_->DeleteTextures(1, &glName);
+        boundTexture_ = 0; // a deleted texture is unbound, and its name may come again
+    }
 }
 
 void GlRenderer::TextureWritten(HTEXTURE tex)
@@ -624,6 +794,7 @@ void GlRenderer::DeleteQueuedTextures()
     Flush();
     prim_ = kNone;
     gl_->DeleteTextures(GLsizei(deletions_.size()), deletions_.data());
+    boundTexture_ = 0;
 }
 
 } // namespace platform::gfx

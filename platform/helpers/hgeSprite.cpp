@@ -1,6 +1,10 @@
 #include "hgeSprite.h"
 
 #include <cmath>
+#include <cstring>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 #include <utility>
 
 hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h)
@@ -103,16 +107,30 @@ void hgeSprite::RenderStretch(float x1, float y1, float x2, float y2)
     Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
 }
 
+namespace
+{
+// A vertex's position as one 8-byte store: the renderer reads the pair back at
+// once, which a store of each half on its own would stall.
+inline void SetPosition(hgeVertex& v, float x, float y)
+{
+#ifdef __SSE__
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v.x), _mm_unpacklo_ps(_mm_set_ss(x), _mm_set_ss(y)));
+#else
+    struct
+    {
+        float x, y;
+    } const position{x, y};
+    std::memcpy(&v.x, &position, sizeof position);
+#endif
+}
+} // namespace
+
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
-    quad.v[0].x = x0;
-    quad.v[0].y = y0;
-    quad.v[1].x = x1;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x3;
-    quad.v[3].y = y3;
+    SetPosition(quad.v[0], x0, y0);
+    SetPosition(quad.v[1], x1, y1);
+    SetPosition(quad.v[2], x2, y2);
+    SetPosition(quad.v[3], x3, y3);
     if (hge)
         hge->Gfx_RenderQuad(&quad);
 }
@@ -153,17 +171,6 @@ void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize)
         height = h;
     }
     SetQuadTexture(x, y, w, h);
-}
-
-void hgeSprite::SetColor(DWORD col, int i)
-{
-    if (i == -1)
-    {
-        for (hgeVertex& v : quad.v)
-            v.col = col;
-    }
-    else if (i >= 0 && i < 4)
-        quad.v[i].col = col;
 }
 
 void hgeSprite::SetZ(float z, int i)

@@ -25,7 +25,16 @@ public:
     void SetTexture(HTEXTURE tex);
     void SetTextureRect(float x, float y, float w, float h, bool adjSize = true);
     // i in 0..3 sets one vertex, -1 all four; other values are ignored.
-    void SetColor(DWORD col, int i = -1);
+    void SetColor(DWORD col, int i = -1)
+    {
+        if (i == -1)
+        {
+            for (hgeVertex& v : quad.v)
+                v.col = col;
+        }
+        else if (i >= 0 && i < 4)
+            quad.v[i].col = col;
+    }
     void SetZ(float z, int i = -1);
     void SetBlendMode(int blend) { quad.blend = blend; }
     void SetHotSpot(float x, float y)

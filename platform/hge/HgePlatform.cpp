@@ -223,7 +223,7 @@ bool HgePlatform::System_Initiate()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the renderer draws straight into the window
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -271,6 +271,7 @@ bool HgePlatform::System_Initiate()
     renderer_.SetTextureClamp(textureClamp_);
     renderer_.SetZBuffer(zbuffer_);
 
+    WindowSystem::WatchResizes();
     UpdateFit();
     SDL_StartTextInput();
     windowHasMouse_ = SDL_GetMouseFocus() == Window(window_) || SDL_GetMouseFocus() == nullptr;
@@ -279,8 +280,7 @@ bool HgePlatform::System_Initiate()
     // A black window until the first frame is drawn.
     renderer_.BeginFrame();
     renderer_.Clear(0xFF000000);
-    renderer_.Present(fit_.ViewX(), fit_.ViewY(), fit_.ViewW(), fit_.ViewH(), fit_.ViewX() * 2 + fit_.ViewW(),
-                      fit_.ViewY() * 2 + fit_.ViewH());
+    renderer_.Present();
     SDL_GL_SwapWindow(Window(window_));
 
     InstallSignalHandlers();
@@ -563,8 +563,18 @@ void HgePlatform::UpdateFit()
     {
         SDL_GetWindowSize(Window(window_), &ww, &wh);
         SDL_GL_GetDrawableSize(Window(window_), &dw, &dh);
+        // SDL gives the size it asked for; the window may have another (a full
+        // screen without a window manager keeps the size it was made with). Where
+        // the window system tells, its size is both the window's and the drawable's.
+        int realW = 0, realH = 0;
+        if (WindowSystem::RealSize(window_, realW, realH))
+        {
+            ww = dw = realW;
+            wh = dh = realH;
+        }
     }
     fit_.Set(screenWidth_, screenHeight_, ww, wh, dw, dh);
+    renderer_.SetView(fit_.ViewX(), fit_.ViewY(), fit_.ViewW(), fit_.ViewH(), dw, dh);
 }
 
 void HgePlatform::UpdatePowerStatus()
@@ -1071,9 +1081,7 @@ void HgePlatform::Gfx_EndScene()
     if (!inScene_)
         return;
     inScene_ = false;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(Window(window_), &dw, &dh);
-    renderer_.Present(fit_.ViewX(), fit_.ViewY(), fit_.ViewW(), fit_.ViewH(), dw, dh);
+    renderer_.Present();
     SDL_GL_SwapWindow(Window(window_));
 }
 

@@ -13,6 +13,7 @@
 #include "hge/InputState.h"
 #include "hge/LogFile.h"
 #include "hge/ScreenFit.h"
+#include "hge/WindowSystem.h"
 
 #include <memory>
 #include <mutex>
@@ -36,6 +37,17 @@ public:
     void SetEventSource(EventSource* events);
     // Draw calls of the current frame so far.
     int DrawCalls() const { return renderer_.DrawCalls(); }
+    // For tests: the window's pixels as the window system shows them, and a new
+    // window size, set through SDL (as a player dragging the frame) or behind
+    // SDL's back (as a window manager does).
+    bool ReadWindowForTesting(int x, int y, int w, int h, DWORD* out) const
+    {
+        return WindowSystem::ReadPixelsForTesting(window_, x, y, w, h, out);
+    }
+    bool ResizeWindowForTesting(int w, int h, bool behindSdl)
+    {
+        return WindowSystem::ResizeForTesting(window_, w, h, behindSdl);
+    }
     int LoopDepth() const { return loopDepth_; }
     float SwitchBackTime() const { return switchBackTime_; }
     bool SwitchedByWinTab() const { return switchedByWinTab_; }

@@ -1,6 +1,7 @@
 #include "hge/SdlEventSource.h"
 
 #include "hge.h"
+#include "hge/WindowSystem.h"
 
 #include <SDL.h>
 
@@ -276,6 +277,15 @@ bool SdlEventSource::Poll(SystemEvent& event)
                 return true;
             default:
                 break;
+            }
+            break;
+        case SDL_SYSWMEVENT:
+            // A new size from the window system itself, which SDL does not
+            // report when it matches the size SDL asked for earlier.
+            if (WindowSystem::IsResize(&e))
+            {
+                event.type = SystemEvent::Resized;
+                return true;
             }
             break;
         case SDL_KEYDOWN:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -374,5 +375,131 @@ TEST(EntityManagerTest, SortMatchesAStableSortWhetherNearlyOrderedOrNot)
         const std::vector<CEntity*> want = expected();
         f.manager.Render();
         EXPECT_EQ(f.manager.GetRenderList(), want);
+    }
+}
+
+TEST(EntityManagerTest, ADepthChangeMovesTheWholeSubtreeAndKeepsItsOrder)
+{
+    Fixture f;
+    Probe* scene = f.Make("scene");
+    Probe* a = f.Make("a", scene);
+    Probe* b = f.Make("b", scene);
+    a->SetZ(0.1f);
+    b->SetZ(0.1f); // ties with a: after it, as it came later
+    Probe* own = f.Make("own", scene);
+    own->SetLayer(5); // a layer of its own: a parent's layer does not reach it
+    Probe* other = f.Make("other");
+    other->SetZ(1);
+    f.manager.Update(0);
+    f.Take();
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render scene", "render a", "render b", "render other", "render own"}));
+
+    scene->SetZ(2); // the subtree goes behind `other` as a whole
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render scene", "render a", "render b", "render own"}));
+
+    scene->SetLayer(7); // a and b inherit it, `own` keeps 5
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render own", "render scene", "render a", "render b"}));
+
+    // Re-attaching asks for no sort; the next sort places the entity by its new chain.
+    b->AttachTo(other);
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render own", "render scene", "render a", "render b"}));
+    a->SetZ(0.5f);
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render b", "render own", "render scene", "render a"}));
+
+    // A moved entity deleted before the sort leaves nothing behind.
+    Probe* gone = f.Make("gone", scene);
+    f.manager.Update(0);
+    gone->SetZ(-3);
+    gone->Destroy();
+    f.manager.Update(0);
+    f.Take();
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render b", "render own", "render scene", "render a"}));
+}
+
+// Random changes to a tree: after every render the list is what a stable sort
+// of the previous list by freshly worked-out keys gives.
+TEST(EntityManagerTest, IncrementalSortAgreesWithAFullStableSortThroughRandomChanges)
+{
+    Fixture f;
+    std::mt19937 random(20240601);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    std::vector<Probe*> all;
+    for (int i = 0; i < 60; ++i)
+    {
+        Probe* parent = i > 0 && pick(4) != 0 ? all[size_t(pick(int(all.size())))] : nullptr;
+        all.push_back(f.Make("e" + std::to_string(i), parent));
+        all.back()->SetZ(float(pick(4))); // many ties
+    }
+    f.manager.Update(0);
+    auto freshOrder = [&](std::vector<CEntity*> order)
+    {
+        std::stable_sort(order.begin(), order.end(),
+                         [](CEntity* a, CEntity* b)
+                         {
+                             if (a->GetLayer() != b->GetLayer())
+                                 return a->GetLayer() < b->GetLayer();
+                             return a->GetScrZ() < b->GetScrZ();
+                         });
+        return order;
+    };
+    int created = 60;
+    for (int step = 0; step < 400; ++step)
+    {
+        SCOPED_TRACE(step);
+        for (int change = pick(4); change >= 0; --change)
+        {
+            if (all.empty())
+                all.push_back(f.Make("e" + std::to_string(created++)));
+            Probe* e = all[size_t(pick(int(all.size())))];
+            switch (pick(8))
+            {
+            case 0:
+                e->SetZ(float(pick(5)) - 2);
+                break;
+            case 1:
+                e->SetLayer(float(pick(3)));
+                break;
+            case 2:
+                e->SetScrZ(float(pick(6)));
+                break;
+            case 3:
+                e->AttachTo(all[size_t(pick(int(all.size())))]); // refused when it would make a loop
+                break;
+            case 4:
+                e->Detach();
+                break;
+            case 5:
+                if (e->IsVisible())
+                    e->Hide();
+                else
+                    e->Show();
+                break;
+            case 6:
+                if (all.size() > 20)
+                {
+                    e->Destroy(); // with its subtree
+                    all.erase(
+                        std::remove_if(all.begin(), all.end(), [](Probe* p) { return p->IsDestroyed(); }),
+                        all.end());
+                }
+                break;
+            default:
+                all.push_back(f.Make("e" + std::to_string(created++), e));
+                all.back()->SetZ(float(pick(4)));
+                break;
+            }
+        }
+        f.manager.Update(0);
+        const bool sorts = f.manager.IsResortNeeded();
+        const std::vector<CEntity*> before = f.manager.GetRenderList();
+        f.manager.Render();
+        EXPECT_EQ(f.manager.GetRenderList(), sorts ? freshOrder(before) : before);
+        f.Take();
     }
 }

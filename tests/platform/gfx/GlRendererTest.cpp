@@ -249,6 +249,32 @@ TEST_F(GlRendererTest, TransformMovesScalesAndRotates)
     }
 }
 
+// A quad wholly off the logical screen covers no pixel and goes no further
+// (no draw call); part of one on the screen, or one a transform brings onto
+// it, is drawn.
+TEST_F(GlRendererTest, QuadsOffTheScreenAreLeftOutUnlessTheyReachIt)
+{
+    hge->Gfx_EndScene();
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(0xFF000000);
+    for (const hgeQuad& q : {Quad(-20, 10, 4, 4, 0xFFFF0000), Quad(kW, 10, 4, 4, 0xFFFF0000),
+                             Quad(10, -8, 4, 4, 0xFFFF0000), Quad(10, kH + 1, 4, 4, 0xFFFF0000)})
+        hge->Gfx_RenderQuad(&q);
+    hge->Gfx_SetClipping(); // flushes
+    EXPECT_EQ(hge->DrawCalls(), 0);
+
+    const hgeQuad edge = Quad(-2, 20, 4, 4, 0xFF00FF00);
+    hge->Gfx_RenderQuad(&edge);
+    hge->Gfx_SetTransform(0, 0, 30, 0, 0, 1, 1);
+    const hgeQuad brought = Quad(-20, 10, 4, 4, 0xFF0000FF);
+    hge->Gfx_RenderQuad(&brought);
+    hge->Gfx_SetTransform();
+    EXPECT_EQ(hge->DrawCalls(), 2);
+    ExpectColor(1, 21, 0, 255, 0);
+    ExpectColor(11, 11, 0, 0, 255);
+    ExpectColor(30, 30, 0, 0, 0);
+}
+
 TEST_F(GlRendererTest, LinesAndTriples)
 {
     hge->Gfx_Clear(0xFF000000);

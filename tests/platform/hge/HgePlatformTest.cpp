@@ -1,5 +1,7 @@
 #include "hge/HgePlatform.h"
 
+#include "hge/SdlEventSource.h"
+
 #include "os/Path.h"
 #include "support/FakeClock.h"
 #include "support/FakeEvents.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -625,6 +628,202 @@ TEST_F(HgePlatformTest, FramePacingDelaysAShortFrameToTheSmoothedFrameTime)
             EXPECT_LT(afterShort, 0.005f);
     }
     hge->System_SetState(HGE_FRAMEPACING, false);
+}
+
+// The window at a size other than the logical screen's: the picture scaled to
+// fit and centred, black bars where it does not fill, and the mouse mapped
+// back through the same placement. Checked by the pixels the X server shows.
+class HgeX11WindowTest : public ::testing::Test
+{
+protected:
+    static constexpr int kW = 64, kH = 48;
+
+    // `fakeEvents` false: the window system's own events, as the program gets them.
+    void SetUp() override
+    {
+        // Sizes are the window system's business: these run on an X server of
+        // their own, with no window manager (see tests/CMakeLists.txt).
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || std::string(driver) != "x11")
+            GTEST_SKIP() << "needs SDL's x11 video driver";
+    }
+    void Start(bool windowed, bool fakeEvents)
+    {
+        g_frame = g_render = g_exit = g_changing = g_changed = g_focusLost = g_focusGain = nullptr;
+        hge = static_cast<HgePlatform*>(hgeCreate(HGE_VERSION));
+        ASSERT_NE(hge, nullptr);
+        hge->SetClock(&clock);
+        hge->SetEventSource(fakeEvents ? &events : nullptr);
+        hge->System_SetState(HGE_SCREENWIDTH, kW);
+        hge->System_SetState(HGE_SCREENHEIGHT, kH);
+        hge->System_SetState(HGE_WINDOWED, windowed);
+        hge->System_SetState(HGE_TEXTUREFILTER, false);
+        hge->System_SetState(HGE_FRAMEFUNC, CallFrame);
+        hge->System_SetState(HGE_RENDERFUNC, CallRender);
+        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    }
+    void TearDown() override
+    {
+        if (hge)
+        {
+            hge->System_Shutdown();
+            hge->SetEventSource(nullptr);
+            hge->Release();
+        }
+    }
+
+    // Runs the loop for `frames` frames: pending events first, then `draw`
+    // inside a scene; the frame function of the last one reads the mouse.
+    void Run(const std::function<void()>& draw, int frames = 1)
+    {
+        int frame = 0;
+        g_frame = [&]
+        {
+            hge->Input_GetMousePos(&mouseX, &mouseY);
+            mouseOver = hge->Input_IsMouseOver();
+            return ++frame > frames;
+        };
+        g_render = [&]
+        {
+            EXPECT_TRUE(hge->Gfx_BeginScene());
+            draw();
+            hge->Gfx_EndScene();
+            return false;
+        };
+        ASSERT_TRUE(hge->System_Start());
+    }
+
+    void Fill(float x, float y, float w, float h, DWORD color)
+    {
+        hgeQuad q{};
+        const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+        for (int i = 0; i < 4; ++i)
+            q.v[i] = hgeVertex{xs[i], ys[i], 0.5f, color, 0, 0, 0, 0};
+        q.blend = BLEND_DEFAULT;
+        hge->Gfx_RenderQuad(&q);
+    }
+
+    struct Spot
+    {
+        int x, y;
+        DWORD color; // RGB
+    };
+    void ExpectWindow(const std::vector<Spot>& spots)
+    {
+        for (const Spot& s : spots)
+        {
+            DWORD p = 0;
+            ASSERT_TRUE(hge->ReadWindowForTesting(s.x, s.y, 1, 1, &p));
+            EXPECT_EQ(p & 0xFFFFFF, s.color) << "window pixel " << s.x << "," << s.y;
+        }
+    }
+    DWORD Logical(int x, int y)
+    {
+        DWORD p = 0;
+        EXPECT_TRUE(hge->Gfx_ReadPixels(x, y, 1, 1, &p));
+        return p & 0xFFFFFF;
+    }
+    void Move(float x, float y)
+    {
+        SystemEvent move;
+        move.type = SystemEvent::MouseMove;
+        move.x = x;
+        move.y = y;
+        events.Push(move);
+    }
+
+    FakeClock clock;
+    FakeEvents events{clock};
+    HgePlatform* hge = nullptr;
+    float mouseX = -1, mouseY = -1;
+    bool mouseOver = false;
+};
+
+TEST_F(HgeX11WindowTest, PictureIsScaledIntoTheWindowWithBarsAndTheMouseFollows)
+{
+    Start(true, true);
+    // 160 x 96 holds the 64 x 48 screen twice over, 16 pixels of bar left and right.
+    ASSERT_TRUE(hge->ResizeWindowForTesting(160, 96, false));
+    events.Simple(SystemEvent::Resized);
+    events.Simple(SystemEvent::MouseEnter);
+    Move(48, 32);
+    DWORD logical[4] = {};
+    Run(
+        [&]
+        {
+            hge->Gfx_Clear(0xFFFF0000);
+            Fill(8, 8, 16, 16, 0xFF00FF00);
+            hge->Gfx_SetClipping(40, 24, 16, 16); // clipping and its clear in logical pixels
+            hge->Gfx_Clear(0xFF0000FF);
+            hge->Gfx_SetClipping();
+            // Read back in logical pixels from the scaled picture.
+            logical[0] = Logical(12, 12);
+            logical[1] = Logical(44, 28);
+            logical[2] = Logical(2, 2);
+            logical[3] = Logical(63, 47);
+        });
+    EXPECT_EQ(logical[0], 0x00FF00u);
+    EXPECT_EQ(logical[1], 0x0000FFu);
+    EXPECT_EQ(logical[2], 0xFF0000u);
+    EXPECT_EQ(logical[3], 0xFF0000u);
+    ExpectWindow({
+        {4, 50, 0x000000},   // left bar
+        {155, 50, 0x000000}, // right bar
+        {18, 2, 0xFF0000},   // the picture's top-left corner
+        {141, 93, 0xFF0000}, // and its bottom-right one
+        {40, 30, 0x00FF00},  // the quad at (8, 8), twice the size
+        {62, 46, 0x00FF00},
+        {66, 50, 0xFF0000},  // just past it
+        {100, 60, 0x0000FF}, // the clipped clear
+        {92, 60, 0xFF0000},  // just left of the clip rectangle
+    });
+    EXPECT_FLOAT_EQ(mouseX, 16);
+    EXPECT_FLOAT_EQ(mouseY, 16);
+    EXPECT_TRUE(mouseOver);
+
+    // On a bar the mouse is off the screen.
+    Move(8, 40);
+    Run([] {});
+    EXPECT_FLOAT_EQ(mouseX, -4);
+    EXPECT_FLOAT_EQ(mouseY, 20);
+    EXPECT_FALSE(mouseOver);
+}
+
+// Without a window manager a full-screen window keeps the size it was made
+// with, and with one the size it gets may come later than SDL's word on it:
+// the picture and the mouse follow the size the window really has.
+TEST_F(HgeX11WindowTest, FullScreenFitsTheSizeTheWindowReallyHas)
+{
+    Start(false, false);
+    auto draw = [&]
+    {
+        hge->Gfx_Clear(0xFF000000);
+        Fill(0, 0, kW / 2, kH, 0xFFFF0000);
+        Fill(kW / 2, 0, kW / 2, kH, 0xFF00FF00);
+        Fill(kW - 4, kH - 4, 4, 4, 0xFF0000FF);
+    };
+    Run(draw);
+    ExpectWindow(
+        {{2, 2, 0xFF0000}, {2, 46, 0xFF0000}, {60, 2, 0x00FF00}, {60, 24, 0x00FF00}, {62, 46, 0x0000FF}});
+    ASSERT_TRUE(platform::hge::SdlEventSource::PushMouseMoveForTesting(62, 46));
+    Run(draw);
+    EXPECT_FLOAT_EQ(mouseX, 62);
+    EXPECT_FLOAT_EQ(mouseY, 46);
+
+    // A window manager makes it the desktop's size, the size SDL took it to
+    // have all along (so SDL says nothing): the picture fills it, 20 times over.
+    ASSERT_TRUE(hge->ResizeWindowForTesting(1280, 1024, true));
+    Run(draw);
+    ExpectWindow({{640, 10, 0x000000},   // bar above
+                  {640, 1015, 0x000000}, // bar below
+                  {100, 500, 0xFF0000},
+                  {1000, 500, 0x00FF00},
+                  {1270, 985, 0x0000FF},
+                  {1190, 985, 0x00FF00}});
+    ASSERT_TRUE(platform::hge::SdlEventSource::PushMouseMoveForTesting(1100, 600));
+    Run(draw);
+    EXPECT_NEAR(mouseX, 1100 / 20.0f, 1e-4);
+    EXPECT_NEAR(mouseY, (600 - 32) / 20.0f, 1e-4);
 }
 
 class HgeFilesTest : public ::testing::Test

@@ -1,0 +1,300 @@
+// THE YARDSTICK, NOT PART OF THE PROGRAM.
+//
+// A plain OpenGL 3.3 program that draws the same sprites as bench/quads.cpp
+// (32x32, textured, rotated, coloured, alpha-blended, on a 1024x768 window) the
+// simplest fast way: vertices computed on the CPU into one array, uploaded into
+// one buffer made at start, and drawn with one draw call per frame. The
+// renderer's frame cost is judged against this program, run side by side on
+// the same machine (bench/reference/compare.sh). It is the only GL code outside
+// platform/ and links nothing of the program but the heap counter.
+#include "support/HeapCounter.h"
+
+#include <SDL.h>
+
+#include <GL/glcorearb.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+#define PLAIN_GL_FUNCTIONS(X)                                                                                \
+    X(PFNGLCLEARPROC, Clear)                                                                                 \
+    X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
+    X(PFNGLENABLEPROC, Enable)                                                                               \
+    X(PFNGLBLENDFUNCPROC, BlendFunc)                                                                         \
+    X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
+    X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
+    X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                       \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                 \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                       \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                                       \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                                       \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                                 \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                             \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                   \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                 \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                         \
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)
+
+#define PLAIN_GL_MEMBER(type, name) type gl##name = nullptr;
+PLAIN_GL_FUNCTIONS(PLAIN_GL_MEMBER)
+#undef PLAIN_GL_MEMBER
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main()
+{
+    outColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+struct Vertex
+{
+    float x, y, u, v;
+    uint32_t color;
+};
+
+// Where the sprites of a run are: on the screen; all off it (the CPU's share
+// alone, as far as the renderer lets a quad go); on it as specks a
+// sixteenth of a pixel across (every quad goes all the way through the driver,
+// with nothing to fill).
+enum Where
+{
+    kOnScreen,
+    kOffScreen,
+    kSpecks,
+};
+
+struct Sprite
+{
+    float x, y, angle, spin, size;
+    uint32_t color;
+};
+
+constexpr int kWidth = 1024, kHeight = 768, kMaxSprites = 50000;
+
+SDL_Window* g_window = nullptr;
+std::vector<Vertex> g_vertices;
+double g_emptyFrameUs = 0;
+
+void Frame(const std::vector<Sprite>& sprites)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!sprites.empty())
+    {
+        const float cx[4] = {-16, 16, 16, -16}, cy[4] = {-16, -16, 16, 16};
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        Vertex* out = g_vertices.data();
+        for (const Sprite& s : sprites)
+        {
+            const float c = std::cos(s.angle) * s.size, sn = std::sin(s.angle) * s.size;
+            for (int k = 0; k < 4; ++k)
+                *out++ =
+                    Vertex{s.x + cx[k] * c - cy[k] * sn, s.y + cx[k] * sn + cy[k] * c, u[k], v[k], s.color};
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Vertex) * sprites.size() * 4),
+                        g_vertices.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(sprites.size() * 6), GL_UNSIGNED_INT, nullptr);
+    }
+    SDL_GL_SwapWindow(g_window);
+}
+
+std::vector<Sprite> MakeSprites(int count, int where)
+{
+    std::vector<Sprite> sprites(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t r = uint32_t(i * 13) & 0xFF, g = uint32_t(i * 29) & 0xFF, b = uint32_t(i * 53) & 0xFF;
+        sprites[size_t(i)] = {float((i * 37) % kWidth) + (where == kOffScreen ? 2 * kWidth : 0),
+                              float((i * 91) % kHeight),
+                              float(i) * 0.01f,
+                              0.001f * float(1 + i % 7),
+                              where == kSpecks ? 1.0f / 512 : 1.0f,
+                              0xFF000000u | (b << 16) | (g << 8) | r}; // bytes R, G, B, A in memory
+    }
+    return sprites;
+}
+
+void BM_EmptyFrame(benchmark::State& state)
+{
+    const std::vector<Sprite> none;
+    const long before = bench_support::HeapAllocationCount();
+    for (auto _ : state)
+        Frame(none);
+    state.counters["allocs/frame"] =
+        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: sprite count, where they are drawn.
+void BM_Sprites(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
+    double totalUs = 0;
+    const long before = bench_support::HeapAllocationCount();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (Sprite& s : sprites)
+            s.angle += s.spin;
+        Frame(sprites);
+        totalUs +=
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double frameUs = totalUs / double(state.iterations());
+    state.counters["us/sprite"] = std::max(0.0, frameUs - g_emptyFrameUs) / double(count);
+    state.counters["allocs/frame"] =
+        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+}
+BENCHMARK(BM_Sprites)
+    ->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
+    ->ArgNames({"sprites", "where"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+bool Start()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    g_window = SDL_CreateWindow("plain GL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                SDL_WINDOW_OPENGL);
+    if (!g_window || !SDL_GL_CreateContext(g_window))
+        return false;
+    SDL_GL_SetSwapInterval(0);
+#define PLAIN_GL_LOAD(type, name)                                                                            \
+    gl##name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                    \
+    if (!gl##name)                                                                                           \
+        return false;
+    PLAIN_GL_FUNCTIONS(PLAIN_GL_LOAD)
+#undef PLAIN_GL_LOAD
+
+    const GLuint program = glCreateProgram();
+    for (auto [type, source] :
+         {std::pair{GLenum(GL_VERTEX_SHADER), kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    glUniform2f(glGetUniformLocation(program, "uScreen"), float(kWidth), float(kHeight));
+
+    std::vector<uint32_t> texels(32 * 32);
+    for (int i = 0; i < 32 * 32; ++i)
+        texels[size_t(i)] = ((i / 32 + i % 32) % 2) ? 0xFFFFFFFF : 0x80FFFFFF;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    g_vertices.resize(size_t(kMaxSprites) * 4);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * g_vertices.size()), nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    std::vector<uint32_t> indices(size_t(kMaxSprites) * 6);
+    for (uint32_t q = 0; q < uint32_t(kMaxSprites); ++q)
+    {
+        const uint32_t quad[6] = {q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 2, q * 4 + 3, q * 4};
+        std::copy(quad, quad + 6, indices.begin() + std::ptrdiff_t(q) * 6);
+    }
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    return true;
+}
+
+// The empty frame's time, taken before the runs, so that each sprite run can
+// give the cost of one sprite.
+void MeasureEmptyFrame()
+{
+    const std::vector<Sprite> none;
+    std::vector<double> us;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Frame(none);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(us.begin(), us.begin() + 100, us.end());
+    g_emptyFrameUs = us[100];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!Start())
+    {
+        std::fprintf(stderr, "plain_gl: no window or GL 3.3 context: %s\n", SDL_GetError());
+        return 1;
+    }
+    MeasureEmptyFrame();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SDL_Quit();
+    return 0;
+}
