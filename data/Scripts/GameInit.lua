@@ -52,7 +52,8 @@ function DisplayMessage(title, text)
     Game.ShowMessage(title, text)
 end
 
--- Buttons of the plain screens (the start screen, the credits) report hovering here.
+-- Buttons of the plain screens (the start screen, the credits, the message box)
+-- and of the panel report hovering here.
 function ScreenButtonMouseEnter(buttonName)
     Audio.Effect("hover")
 end

@@ -4,9 +4,8 @@
 -- makes it with HiddenObjectLevel.new (see garden.lua).
 --
 -- The level's object receives the play field's and the level screen's
--- events as methods (On...). OnLoaded, OnDestroy, OnButtonPress,
--- OnAllItemsFound, OnLastItemFound and OnObjectReachPanel are called
--- without the script guard: they must not fail.
+-- events as methods (On...). An error in one of them is reported like any
+-- script error (the console, Log.html) and the level goes on.
 --
 -- A scene's table:
 --   background   the picture behind everything

@@ -1,6 +1,6 @@
--- Sounds by category. Effects follow the player's effects volume, music and
--- the ambient sound the music volume; the program asks for the sound "hint"
--- itself when a hint is given.
+-- Sounds by category. Effects and the ambient sound follow the player's
+-- effects volume, music the music volume; the program asks for the sound
+-- "hint" itself when a hint is given.
 
 Audio = {}
 

@@ -126,13 +126,9 @@ class Game:
         time.sleep(0.1)
 
     def click_rect(self, rect):
-        """A click inside a traced rectangle, a little right of its centre.
-
-        Work-around: a button with a title ignores a click on its exact centre
-        pixel (the title's empty rectangle wins the hover there); click the
-        centre again once that is mended."""
+        """A click on the centre of a traced rectangle."""
         x1, y1, x2, y2 = rect
-        self.click((x1 + x2) / 2 + (x2 - x1) / 6, (y1 + y2) / 2)
+        self.click((x1 + x2) / 2, (y1 + y2) / 2)
 
     def drag(self, x1, y1, x2, y2, steps=6):
         self.move(x1, y1)

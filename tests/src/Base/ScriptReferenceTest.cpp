@@ -4,13 +4,17 @@
 // table, framework and game rows, and the application's own class) with its
 // methods, properties and constants, every global function, and every name
 // the program calls or sets in Lua (the string literals given to the call
-// helpers and to SetGlobal, found by reading the sources). A name added to
-// the program without a line in the reference fails, and the message lists
-// exactly the missing names.
+// helpers and to SetGlobal, found by reading the sources), and every name of a
+// resource, text or panel object the program asks for that the sample game
+// in data/ defines. A name added to the program without a line in the
+// reference fails, and the message lists exactly the missing names.
 //
 // The reference counts a name when it is written in code form (`Name`, or
 // inside a fenced block); a class's members must appear in the section whose
-// heading names the class (or in the section of a base class that has them).
+// heading names the class (or in the section of a base class that has them);
+// a global function that shares its name with a method must also be written
+// outside the sections of the classes having that method; the names the
+// program asks for must be in the section "Names the program asks for".
 
 #include "Base/GameApp.h"
 #include "Base/GameScriptRows.h"
@@ -30,8 +34,10 @@ extern "C"
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -81,8 +87,12 @@ std::string CodeSpans(const std::string& line)
 
 struct SReference
 {
-    Words all;                           // every name in code form
-    std::map<std::string, Words> byName; // a name of a heading -> the names of its section
+    Words all;                            // every name in code form
+    std::map<std::string, Words> byName;  // a name of a heading -> the names of its section
+    std::map<std::string, Words> byTitle; // a heading's text (without the #s) -> the names of its section
+    // A name -> for each line it is written on, the names of the headings
+    // whose sections hold that line.
+    std::map<std::string, std::vector<Words>> places;
 };
 
 SReference ParseReference(const std::string& text)
@@ -90,6 +100,7 @@ SReference ParseReference(const std::string& text)
     struct SOpen
     {
         int level;
+        std::string title;
         Words heading;
         Words section;
     };
@@ -99,8 +110,10 @@ SReference ParseReference(const std::string& text)
     {
         while (!open.empty() && open.back().level >= level)
         {
-            for (const std::string& name : open.back().heading)
-                reference.byName[name].insert(open.back().section.begin(), open.back().section.end());
+            const SOpen& section = open.back();
+            for (const std::string& name : section.heading)
+                reference.byName[name].insert(section.section.begin(), section.section.end());
+            reference.byTitle[section.title].insert(section.section.begin(), section.section.end());
             open.pop_back();
         }
     };
@@ -125,10 +138,17 @@ SReference ParseReference(const std::string& text)
         {
             const int level = static_cast<int>(line.find_first_not_of('#'));
             close(level);
-            open.push_back({level, words, {}});
+            const size_t title = line.find_first_not_of(' ', size_t(level));
+            open.push_back({level, title == std::string::npos ? "" : line.substr(title), words, {}});
         }
+        Words headings;
         for (SOpen& section : open)
+        {
             section.section.insert(words.begin(), words.end());
+            headings.insert(section.heading.begin(), section.heading.end());
+        }
+        for (const std::string& word : words)
+            reference.places[word].push_back(headings);
         reference.all.insert(words.begin(), words.end());
     }
     close(0);
@@ -358,6 +378,101 @@ std::map<std::string, std::string> NamesUsedInLuaByTheProgram()
     return names;
 }
 
+// ---------------------------------------------------------------------------
+// Names of resources, texts and objects the program asks for: those the
+// sample game defines and the program's sources spell as a whole literal.
+
+// Every whole string literal of a source text, those in comments left out
+// (a raw literal R"d(...)d" is skipped: its text is code, not a name).
+Words StringLiterals(const std::string& code)
+{
+    Words literals;
+    const auto identifierChar = [](char c)
+    { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t i = 0; i < code.size(); ++i)
+    {
+        const char c = code[i];
+        if (c == '/' && i + 1 < code.size() && code[i + 1] == '/')
+        {
+            i = code.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        }
+        else if (c == '/' && i + 1 < code.size() && code[i + 1] == '*')
+        {
+            i = code.find("*/", i + 2);
+            if (i == std::string::npos)
+                break;
+            ++i;
+        }
+        else if (c == 'R' && i + 1 < code.size() && code[i + 1] == '"' &&
+                 (i == 0 || !identifierChar(code[i - 1])))
+        {
+            const size_t open = code.find('(', i + 2);
+            const size_t close = open == std::string::npos
+                                     ? open
+                                     : code.find(")" + code.substr(i + 2, open - i - 2) + "\"", open);
+            if (close == std::string::npos)
+                break;
+            i = close + (open - i - 2) + 1;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            std::string text;
+            for (++i; i < code.size() && code[i] != c; ++i)
+            {
+                if (code[i] == '\\' && i + 1 < code.size())
+                    text += code[i++];
+                text += code[i];
+            }
+            if (c == '"')
+                literals.insert(text);
+        }
+    }
+    return literals;
+}
+
+Words StringLiteralsOfTheProgram()
+{
+    Words literals;
+    const std::filesystem::path root(VELMORA_SOURCE_DIR);
+    for (const char* folder : {"Corvane", "src", "app"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                for (const std::string& literal : StringLiterals(ReadFile(entry.path())))
+                    literals.insert(literal);
+        }
+    return literals;
+}
+
+void AddMatches(const std::string& text, const std::regex& pattern, Words& names)
+{
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        names.insert((*it)[1].str());
+}
+
+// What the sample game in data/ defines by name: the blocks of its resource
+// script, the keys of its string table, and the game objects and sounds its
+// scripts make under a literal name.
+Words NamesTheSampleDefines()
+{
+    const std::filesystem::path data = std::filesystem::path(VELMORA_SOURCE_DIR) / "data";
+    Words names;
+    static const std::regex block(
+        R"((?:^|\n)[ \t]*(?:Texture|Sprite|Animation|Font|Particle|Sound|Music|Stream|StringTable|Resource|Target|Distortion)[ \t]+(\w+))",
+        std::regex::icase);
+    AddMatches(ReadFile(data / "Resource" / "main.res"), block, names);
+    static const std::regex key(R"((?:^|\n)[ \t]*(\w+)[ \t]*=[ \t]*")");
+    AddMatches(ReadFile(data / "text" / "CzechUnicode.txt"), key, names);
+    static const std::regex made(R"(\b(?:CreateObject|LoadSound)\s*\(\s*"(\w+)\")");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Scripts"))
+        if (entry.is_regular_file() && entry.path().extension() == ".lua")
+            AddMatches(ReadFile(entry.path()), made, names);
+    return names;
+}
+
 std::string Listed(const std::vector<std::string>& missing)
 {
     std::string text;
@@ -398,6 +513,13 @@ TEST(ScriptReferenceTest, ReadsCodeNamesAndSectionsOfTheReference)
     EXPECT_EQ(reference.byName.at("Beta"), reference.byName.at("Alpha"));
     EXPECT_EQ(reference.byName.at("Gamma"), (Words{"Gamma", "Last"}));
     EXPECT_FALSE(reference.byName.count("Top"));
+    // Each line of a name, with the headings whose sections hold it.
+    EXPECT_EQ(reference.places.at("Deep"), (std::vector<Words>{{"Alpha", "Beta", "Sub"}}));
+    EXPECT_EQ(reference.places.at("Shown"), (std::vector<Words>{{}}));
+    EXPECT_EQ(reference.places.at("Last"), (std::vector<Words>{{"Gamma"}}));
+    // And each section by its heading's text.
+    EXPECT_EQ(reference.byTitle.at("`Gamma`"), (Words{"Gamma", "Last"}));
+    EXPECT_EQ(reference.byTitle.at("Top").count("Deep"), 1u);
 }
 
 TEST(ScriptReferenceTest, FindsTheNamesTheSourcesCallInLua)
@@ -460,8 +582,36 @@ TEST(ScriptReferenceTest, EveryRegisteredClassMemberAndFunctionIsInTheReference)
                                   "`)");
     }
     for (const std::string& function : registered.functions)
+    {
         if (!reference.all.count(function))
+        {
             missing.push_back("global function " + function);
+            continue;
+        }
+        // A global function that shares its name with a method counts only
+        // where no section of a class having that method holds it: the
+        // method's line does not tell an author about the function.
+        Words owners;
+        for (const auto& [name, c] : registered.classes)
+            if (c.members.count(function))
+                owners.insert(name);
+        const std::vector<Words>& places = reference.places.at(function);
+        const bool outside = std::any_of(places.begin(), places.end(),
+                                         [&](const Words& headings)
+                                         {
+                                             return std::none_of(headings.begin(), headings.end(),
+                                                                 [&](const std::string& heading)
+                                                                 { return owners.count(heading) != 0; });
+                                         });
+        if (!outside)
+        {
+            std::string sections;
+            for (const std::string& owner : owners)
+                sections += (sections.empty() ? "`" : ", `") + owner + "`";
+            missing.push_back("global function " + function + " (written only in the sections of " +
+                              sections + ", which have a method of that name)");
+        }
+    }
     EXPECT_TRUE(missing.empty()) << "docs/scripting.md lacks " << missing.size()
                                  << " registered name(s); write each in code form, `Name`:"
                                  << Listed(missing);
@@ -484,4 +634,48 @@ TEST(ScriptReferenceTest, EveryNameTheProgramCallsOrSetsInLuaIsInTheReference)
                                  << " callback or global name(s) the program uses in Lua; write each in code "
                                     "form, `Name`, with what it is for:"
                                  << Listed(missing);
+}
+
+TEST(ScriptReferenceTest, FindsTheWholeStringLiteralsOfASource)
+{
+    const Words found =
+        StringLiterals("a(\"CursorDefault\"); b('\"'); c(\"say \\\"hi\\\"\");\n"
+                       "// d(\"InAComment\");\n"
+                       "/* e(\"InABlock\"); */ f(\"After\");\n"
+                       "const char* lua = R\"lua(x = \"InRawCode\" -- \")lua\"; g(\"Last\");\n"
+                       "char q = '\\''; h(\"Quote'Inside\");\n");
+    EXPECT_EQ(found, (Words{"CursorDefault", "say \\\"hi\\\"", "After", "Last", "Quote'Inside"}));
+}
+
+// The names of resources, texts and panel objects the program asks for are
+// found where the sample game defines them (its resource script, string
+// table and scripts) and the program's sources spell them: each such name
+// must be in the section "Names the program asks for".
+TEST(ScriptReferenceTest, NamesTheProgramAsksForThatTheSampleDefinesAreInTheReference)
+{
+    const Words literals = StringLiteralsOfTheProgram();
+    const Words defined = NamesTheSampleDefines();
+    Words asked;
+    std::set_intersection(literals.begin(), literals.end(), defined.begin(), defined.end(),
+                          std::inserter(asked, asked.end()));
+    // Sanity: each kind of name is still found.
+    for (const char* name :
+         {"CursorDefault", "ZoneHighlightParticle", "Main", "QuorvelLogoMini", "panel_bottom_ho", "hint",
+          "NO_SOUND_CARD", "CREDITS_PRODUCERS", "CREDITS_ALL_RIGHTS"})
+        ASSERT_TRUE(asked.count(name)) << "the scan no longer finds " << name;
+
+    const SReference reference = ParseReference(ReferenceText());
+    const auto section = reference.byTitle.find("5. Names the program asks for");
+    ASSERT_NE(section, reference.byTitle.end())
+        << "docs/scripting.md has no section \"5. Names the program asks for\"";
+    std::vector<std::string> missing;
+    for (const std::string& name : asked)
+        if (!section->second.count(name))
+            missing.push_back(name);
+    EXPECT_TRUE(missing.empty())
+        << "the section \"5. Names the program asks for\" of docs/scripting.md lacks " << missing.size()
+        << " name(s) that the program's sources spell and the sample game defines "
+           "(in data/Resource/main.res, data/text/CzechUnicode.txt or a script); "
+           "write each in code form, `Name`, with what the program asks it for:"
+        << Listed(missing);
 }
