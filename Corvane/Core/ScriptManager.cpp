@@ -224,23 +224,11 @@ int CScriptManager::ReportError(lua_State* L)
         else
             message = DescribeErrorValue(L);
 
-        // A script error raised while the console shows one (the console
-        // runs scripts too) is logged but not shown again, so the two cannot
-        // feed each other.
-        static bool showing = false;
         CScriptManager& manager = GetInstance();
-        if (manager.m_console && !showing)
-        {
-            showing = true;
-            try
-            {
-                manager.m_console->ShowScriptError(message);
-            }
-            catch (...)
-            {
-            }
-            showing = false;
-        }
+        if (manager.m_console)
+            manager.ShowOnConsole(message);
+        else if (manager.m_keepingErrors)
+            manager.KeepForTheConsole(message);
 
         const std::string traceback = Traceback(L, message);
         const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
@@ -253,6 +241,50 @@ int CScriptManager::ReportError(lua_State* L)
     {
     }
     return 1;
+}
+
+void CScriptManager::SetConsole(IScriptConsole* console)
+{
+    m_console = console;
+    if (!console)
+        return;
+    m_keepingErrors = false;
+    std::deque<std::string> kept;
+    kept.swap(m_keptErrors);
+    for (const std::string& message : kept)
+        ShowOnConsole(message);
+}
+
+void CScriptManager::KeepEarlyErrors(bool keep)
+{
+    m_keepingErrors = keep;
+    if (!keep)
+        m_keptErrors.clear();
+}
+
+void CScriptManager::ShowOnConsole(const std::string& message)
+{
+    // A script error raised while the console shows one (the console runs
+    // scripts too) is logged but not shown again, so the two cannot feed
+    // each other.
+    if (m_showingError || !m_console)
+        return;
+    m_showingError = true;
+    try
+    {
+        m_console->ShowScriptError(message);
+    }
+    catch (...)
+    {
+    }
+    m_showingError = false;
+}
+
+void CScriptManager::KeepForTheConsole(const std::string& message)
+{
+    if (m_keptErrors.size() >= MAX_KEPT_ERRORS)
+        m_keptErrors.pop_front();
+    m_keptErrors.push_back(message.substr(0, MAX_KEPT_ERROR_LENGTH));
 }
 
 void CScriptManager::LogEscaped(const char* where) noexcept

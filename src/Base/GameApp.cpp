@@ -108,6 +108,9 @@ GameApp::GameApp()
 
     AddGameScriptRows();
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    // The scripts run before the console is made (Constants.lua, the top
+    // level of GameInit.lua) show their errors on it once it is.
+    scripts.KeepEarlyErrors(true);
     lua_State* L = scripts.GetLuaState();
     scripts.SetGlobal("SCR_W", 1024);
     scripts.SetGlobal("SCR_H", 768);
@@ -129,6 +132,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    Corvane::CScriptManager::GetInstance().KeepEarlyErrors(false);
     if (CGameManager::Exists())
         CGameManager::Instance().ReleaseScreens();
     if (hge)
@@ -161,8 +165,9 @@ bool GameApp::Init()
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     RegisterGameAppScript();
     scripts.SetGlobal("APP", this);
-    // Made here: an error of RegisterConsoleCommands, which it runs, has
-    // shown it already and stays on screen.
+    // Made here, with the errors of the scripts run so far on it: those and
+    // an error of RegisterConsoleCommands, which it runs, have shown it
+    // already and stay on screen.
     if (Corvane::CConsole* console = Corvane::CConsole::GetInstance(); console && !console->IsVisible())
         console->Hide();
     scripts.SetGlobal("MouseHolder", Corvane::CMouseHolder::GetInstance());

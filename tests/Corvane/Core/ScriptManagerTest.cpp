@@ -580,6 +580,44 @@ TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
     EXPECT_TRUE(console.lines.empty());
 }
 
+// The errors of a start-up, raised before the console exists, reach the
+// console once it is set: the last few, each of bounded length, oldest first,
+// and only once. Without the keeping they reach only the logs.
+TEST_F(ScriptManagerTest, ErrorsKeptBeforeTheConsoleExistsAreShownWhenItIsSet)
+{
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('not kept', 0)");
+    scripts.KeepEarlyErrors(true);
+    const size_t raised = CScriptManager::MAX_KEPT_ERRORS + 2;
+    for (size_t i = 0; i < raised; ++i)
+        scripts.RunString("error('early " + std::to_string(i) + "', 0)");
+    scripts.RunString("error(string.rep('x', 100000), 0)");
+    EXPECT_EQ(LuaErrorRows(), int(raised) + 2); // every one logged at once
+    EXPECT_TRUE(console.lines.empty());
+
+    scripts.SetConsole(&console);
+    ASSERT_EQ(console.lines.size(), CScriptManager::MAX_KEPT_ERRORS);
+    for (size_t i = 0; i + 1 < console.lines.size(); ++i)
+        EXPECT_EQ(console.lines[i],
+                  "early " + std::to_string(raised - CScriptManager::MAX_KEPT_ERRORS + 1 + i));
+    EXPECT_EQ(console.lines.back(), std::string(CScriptManager::MAX_KEPT_ERROR_LENGTH, 'x'));
+
+    // Shown once; after the console came, nothing more is kept.
+    console.lines.clear();
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('after the console', 0)");
+    scripts.SetConsole(&console);
+    EXPECT_TRUE(console.lines.empty());
+
+    // Given up before a console came: dropped.
+    scripts.SetConsole(nullptr);
+    scripts.KeepEarlyErrors(true);
+    scripts.RunString("error('dropped', 0)");
+    scripts.KeepEarlyErrors(false);
+    scripts.SetConsole(&console);
+    EXPECT_TRUE(console.lines.empty());
+}
+
 TEST_F(ScriptManagerTest, ErrorReportUsesTheTracebackOfTheErrorPoint)
 {
     scripts.RunString("function Inner() error('deep <b>') end function Fixture() Inner() end");

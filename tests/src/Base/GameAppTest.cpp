@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -278,6 +281,28 @@ TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
 namespace
 {
 
+// Draws a frame and counts the pixels of the console's text colours (its
+// green lines, its white prompt) in the band at the top where it is drawn.
+int ConsolePixels(GameApp& app)
+{
+    HGE* hge = app.GetHge();
+    const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
+    if (!render)
+        return -1;
+    render();
+    constexpr int kWidth = 1024, kHeight = 120;
+    std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
+    if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
+        return -1;
+    int count = 0;
+    for (DWORD p : pixels)
+    {
+        const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
+    }
+    return count;
+}
+
 class GameAppLoopTest : public ::testing::Test
 {
 protected:
@@ -296,27 +321,7 @@ protected:
         EXPECT_TRUE(app->Init());
         return platform;
     }
-    // Draws a frame and counts the pixels of the console's text colours (its
-    // green lines, its white prompt) in the band at the top where it is drawn.
-    int ConsolePixels()
-    {
-        HGE* hge = app->GetHge();
-        const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
-        if (!render)
-            return -1;
-        render();
-        constexpr int kWidth = 1024, kHeight = 120;
-        std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
-        if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
-            return -1;
-        int count = 0;
-        for (DWORD p : pixels)
-        {
-            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-            count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
-        }
-        return count;
-    }
+    int ConsolePixels() { return ::ConsolePixels(*app); }
 
     void SetUp() override
     {
@@ -469,3 +474,67 @@ TEST_F(GameAppLoopTest, AnErrorWhileTheConsoleIsMadeStaysOnScreen)
 }
 
 } // namespace
+
+// Errors raised before the console exists, in Constants.lua (run as the
+// application is made) or at the top level of GameInit.lua (run as the game
+// manager is made), are on screen with the console once it is made: the
+// start-up's Hide leaves them there.
+TEST(GameAppEarlyErrorDeathTest, AnErrorBeforeTheConsoleExistsIsOnScreenOnceItIsMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no console, no manager yet
+    static const std::string callbacks = "function StartApplication() end\n"
+                                         "function RegisterConsoleCommands() end\n";
+    struct Case
+    {
+        const char* what;
+        std::string constants, gameInit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Constants.lua", "SOME_CONSTANT = 1\nerror('no constants today')\n", callbacks,
+         "no constants today"},
+        {"the top level of GameInit.lua", "", callbacks + "error('no game today')\n", "no game today"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The exit code of the child names the first thing that was wrong.
+        const auto startTheGame = [&c]() -> int
+        {
+            testsupport::ScratchFolder game{"early-error"};
+            if (std::system(("mkdir -p '" + game / "data/Scripts" + "'").c_str()) != 0)
+                return 10;
+            testsupport::WriteText(game / "data/Scripts/Constants.lua", c.constants);
+            testsupport::WriteText(game / "data/Scripts/GameInit.lua", c.gameInit);
+            Corvane::CHtmlLog::GetInstance().SetPath(game / "Log.html");
+            if (chdir(game.Path().c_str()) != 0)
+                return 11;
+            testing_support::FakeClock clock;
+            testing_support::FakeEvents events{clock};
+            auto app = std::make_unique<QuietGameApp>();
+            app->dataFolder = game.Path() + "/";
+            auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+            if (!platform)
+                return 12;
+            platform->SetClock(&clock);
+            platform->SetEventSource(&events);
+            clock.stepPerReading = 20;
+            if (!app->Init())
+                return 13;
+            Corvane::CConsole* console = Corvane::CConsole::Existing();
+            if (!console)
+                return 14;
+            if (!console->IsVisible() || console->IsPaused())
+                return 15;
+            bool shown = false;
+            for (const std::string& line : console->GetOutput())
+                shown = shown || line.find(c.message) != std::string::npos;
+            if (!shown)
+                return 16;
+            const int pixels = ConsolePixels(*app);
+            std::fprintf(stderr, "console pixels: %d\n", pixels);
+            return pixels > 50 ? 0 : 17;
+        };
+        EXPECT_EXIT(std::exit(startTheGame()), ::testing::ExitedWithCode(0), "");
+    }
+}
