@@ -81,9 +81,18 @@ bool CanAppendTo(const std::string& file)
 
 void GameApp::ReportUnwritableSaveFolder()
 {
-    if (Corvane::IsFolderWritable(dataFolder))
+    // The folders the game writes to: the save folder (logs, settings,
+    // console history) and its data/ sub-folder (profiles and games), which
+    // the first save makes when it is missing.
+    const std::string saves = dataFolder.empty() ? std::string("./") : dataFolder;
+    std::string folder;
+    if (!Corvane::IsFolderWritable(dataFolder))
+        folder = saves;
+    else if (platform::os::DirectoryExists(dataFolder + "data") &&
+             !Corvane::IsFolderWritable(dataFolder + "data/"))
+        folder = saves + "data/";
+    else
         return;
-    const std::string folder = dataFolder.empty() ? std::string("./") : dataFolder;
     const std::string text =
         "The save folder " + folder +
         " cannot be written: nothing will be saved (profiles, progress and settings stay "

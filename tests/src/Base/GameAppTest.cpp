@@ -246,6 +246,39 @@ TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
     EXPECT_TRUE(gm.DeletePlayer("Beta"));
 }
 
+// The profiles and the games go into the save folder's data/ sub-folder:
+// when only that one cannot be written, the notice is the same, once, and it
+// goes into the logs, which can be written (in the save folder itself).
+TEST_F(GameAppTest, AReadOnlyDataSubFolderIsSaidOnceAndLeftAsItWas)
+{
+    testsupport::ScratchFolder saves{"gameapp-readonly-data"};
+    CGameManager& gm = CGameManager::Instance();
+    gm.SetDataFolder(saves.Path() + "/");
+    gm.SetProfilesFile("data\\users.xml");
+    ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    ASSERT_TRUE(gm.SavePlayers());
+    const auto before = Snapshot(saves / "data");
+    ASSERT_EQ(std::system(("chmod a-w '" + saves / "data" + "'").c_str()), 0);
+    {
+        testsupport::ScopedPermissionChecks checks;
+        QuietGameApp& a = Make();
+        a.dataFolder = saves.Path() + "/";
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(a.Init());
+        EXPECT_EQ(gm.GetProfilesCount(), 1);
+        EXPECT_FALSE(a.Exit());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Count(err, "nothing will be saved"), 0u) << "the logs can be written: " << err;
+        ASSERT_EQ(a.messages.size(), 1u);
+        EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
+        EXPECT_NE(a.messages[0].find(saves / "data/"), std::string::npos) << a.messages[0];
+        EXPECT_EQ(Count(testsupport::ReadText(saves / "Log.html"), "nothing will be saved"), 1u);
+    }
+    ASSERT_EQ(std::system(("chmod u+w '" + saves / "data" + "'").c_str()), 0);
+    EXPECT_EQ(Snapshot(saves / "data"), before);
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+}
+
 // The player's options reach the running program as well as the profile.
 TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
 {
