@@ -7,7 +7,6 @@
 #include "ScriptBindingQueue.h"
 #include "ScriptFileLoaders.h"
 #include "ScriptRegistrationTable.h"
-#include "os/Path.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -183,8 +182,7 @@ void CScriptManager::RunFile(const std::string& path)
 {
     lua_State* L = GetLuaState();
     const int top = lua_gettop(L);
-    const std::string resolved = platform::os::ResolvePath(path);
-    RunLoaded(luaL_loadfile(L, resolved.c_str()));
+    RunLoaded(LoadScriptFile(L, path.c_str(), nullptr));
     lua_settop(L, top);
 }
 
