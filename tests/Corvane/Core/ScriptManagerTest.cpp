@@ -117,6 +117,18 @@ protected:
         return count;
     }
 
+    // Runs the code, which sets Fixture.result, with package.path restored
+    // afterwards from SavedPath; the result, or "(none)" when it is not text.
+    // The code must raise no error.
+    std::string ResultOf(const std::string& code)
+    {
+        console.lines.clear();
+        scripts.RunString("Fixture.result = nil " + code + " package.path = SavedPath");
+        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+        luabind::object result = luabind::globals(L)["Fixture"]["result"];
+        return luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)";
+    }
+
     CScriptManager& scripts = CScriptManager::GetInstance();
     RecordingConsole console;
     lua_State* L = nullptr;
@@ -277,12 +289,7 @@ TEST_F(ScriptManagerTest, LuasFileFunctionsTakeTheProgramsSpellingOfFileNames)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        console.lines.clear();
-        scripts.RunString("Fixture.result = nil " + c.code + " package.path = SavedPath");
-        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
-        luabind::object result = luabind::globals(L)["Fixture"]["result"];
-        EXPECT_EQ(luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)",
-                  c.expected);
+        EXPECT_EQ(ResultOf(c.code), c.expected);
     }
     EXPECT_EQ(luabind::object_cast<int>(luabind::globals(L)["MenuRuns"]), 2);
     scripts.RunString("Base = nil SavedPath = nil MenuRuns = nil Lib = nil "
@@ -343,12 +350,7 @@ TEST_F(ScriptManagerTest, LuasFileFunctionsNameTheFileAsTheScriptSpeltIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        console.lines.clear();
-        scripts.RunString("Fixture.result = nil " + c.code + " package.path = SavedPath");
-        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
-        luabind::object result = luabind::globals(L)["Fixture"]["result"];
-        EXPECT_EQ(luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)",
-                  c.expected);
+        EXPECT_EQ(ResultOf(c.code), c.expected);
     }
     scripts.RunString("Base = nil SavedPath = nil package.loaded['Lib.Where'] = nil");
 

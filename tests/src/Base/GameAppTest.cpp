@@ -212,71 +212,61 @@ TEST_F(GameAppTest, ExitSavesTheProfilesAndQuits)
 
 // A save folder that cannot be written: the game runs on the saves it finds
 // there, says once that nothing will be saved (in a message box, and on
-// stderr as neither log can be written), and changes no file.
+// stderr as neither log can be written), and changes no file. The profiles
+// and games go into its data/ sub-folder: when only that one cannot be
+// written, the notice is the same, once, and it goes into the logs, which can
+// be written (in the save folder itself).
 TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
 {
-    testsupport::ScratchFolder saves{"gameapp-readonly"};
-    CGameManager& gm = CGameManager::Instance();
-    gm.SetDataFolder(saves.Path() + "/");
-    gm.SetProfilesFile("data\\users.xml");
-    ASSERT_TRUE(gm.AddPlayer("Alpha"));
-    gm.SetCurrentPlayer("Alpha", true);
-    gm.GetCurrPlayer()->gameState.SetState("Level", "5");
-    ASSERT_TRUE(gm.SavePlayers());
-    const auto before = Snapshot(saves.Path());
-    ASSERT_EQ(std::system(("chmod -R a-w '" + saves.Path() + "'").c_str()), 0);
+    struct Case
     {
-        testsupport::ScopedPermissionChecks checks;
-        QuietGameApp& a = Make();
-        a.dataFolder = saves.Path() + "/";
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(a.Init());
-        ASSERT_EQ(gm.GetProfilesCount(), 1);
-        EXPECT_EQ(gm.GetPlayers()[0]->gameState.GetState("Level").Get(0), "5");
-        EXPECT_TRUE(gm.AddPlayer("Beta")); // the game goes on, saving nothing
-        EXPECT_FALSE(a.Exit());
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Count(err, "nothing will be saved"), 1u) << err;
-        ASSERT_EQ(a.messages.size(), 1u);
-        EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
-    }
-    ASSERT_EQ(std::system(("chmod -R u+w '" + saves.Path() + "'").c_str()), 0);
-    EXPECT_EQ(Snapshot(saves.Path()), before);
-    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
-    EXPECT_TRUE(gm.DeletePlayer("Beta"));
-}
-
-// The profiles and the games go into the save folder's data/ sub-folder:
-// when only that one cannot be written, the notice is the same, once, and it
-// goes into the logs, which can be written (in the save folder itself).
-TEST_F(GameAppTest, AReadOnlyDataSubFolderIsSaidOnceAndLeftAsItWas)
-{
-    testsupport::ScratchFolder saves{"gameapp-readonly-data"};
-    CGameManager& gm = CGameManager::Instance();
-    gm.SetDataFolder(saves.Path() + "/");
-    gm.SetProfilesFile("data\\users.xml");
-    ASSERT_TRUE(gm.AddPlayer("Alpha"));
-    ASSERT_TRUE(gm.SavePlayers());
-    const auto before = Snapshot(saves / "data");
-    ASSERT_EQ(std::system(("chmod a-w '" + saves / "data" + "'").c_str()), 0);
+        const char* what;
+        std::string readOnly; // below the save folder
+        bool noticeOnStderr;
+    };
+    const Case cases[] = {
+        {"the save folder", "", true},
+        {"its data/ sub-folder", "data/", false},
+    };
+    for (const Case& c : cases)
     {
-        testsupport::ScopedPermissionChecks checks;
-        QuietGameApp& a = Make();
-        a.dataFolder = saves.Path() + "/";
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(a.Init());
-        EXPECT_EQ(gm.GetProfilesCount(), 1);
-        EXPECT_FALSE(a.Exit());
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Count(err, "nothing will be saved"), 0u) << "the logs can be written: " << err;
-        ASSERT_EQ(a.messages.size(), 1u);
-        EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
-        EXPECT_NE(a.messages[0].find(saves / "data/"), std::string::npos) << a.messages[0];
-        EXPECT_EQ(Count(testsupport::ReadText(saves / "Log.html"), "nothing will be saved"), 1u);
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchFolder saves{"gameapp-readonly"};
+        const std::string readOnly = saves.Path() + "/" + c.readOnly;
+        CGameManager& gm = CGameManager::Instance();
+        gm.SetDataFolder(saves.Path() + "/");
+        gm.SetProfilesFile("data\\users.xml");
+        ASSERT_TRUE(gm.AddPlayer("Alpha"));
+        gm.SetCurrentPlayer("Alpha", true);
+        gm.GetCurrPlayer()->gameState.SetState("Level", "5");
+        ASSERT_TRUE(gm.SavePlayers());
+        const auto before = Snapshot(readOnly);
+        ASSERT_EQ(std::system(("chmod -R a-w '" + readOnly + "'").c_str()), 0);
+        {
+            testsupport::ScopedPermissionChecks checks;
+            QuietGameApp& a = Make();
+            a.dataFolder = saves.Path() + "/";
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(a.Init());
+            ASSERT_EQ(gm.GetProfilesCount(), 1);
+            EXPECT_EQ(gm.GetPlayers()[0]->gameState.GetState("Level").Get(0), "5");
+            EXPECT_TRUE(gm.AddPlayer("Beta")); // the game goes on, saving nothing
+            EXPECT_FALSE(a.Exit());
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Count(err, "nothing will be saved"), c.noticeOnStderr ? 1u : 0u) << err;
+            ASSERT_EQ(a.messages.size(), 1u);
+            EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
+            EXPECT_NE(a.messages[0].find("The save folder " + readOnly + " "), std::string::npos)
+                << a.messages[0];
+            if (!c.noticeOnStderr)
+                EXPECT_EQ(Count(testsupport::ReadText(saves / "Log.html"), "nothing will be saved"), 1u);
+            app.reset(); // what it writes as it ends is refused too
+        }
+        ASSERT_EQ(std::system(("chmod -R u+w '" + readOnly + "'").c_str()), 0);
+        EXPECT_EQ(Snapshot(readOnly), before);
+        EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+        EXPECT_TRUE(gm.DeletePlayer("Beta"));
     }
-    ASSERT_EQ(std::system(("chmod u+w '" + saves / "data" + "'").c_str()), 0);
-    EXPECT_EQ(Snapshot(saves / "data"), before);
-    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
 }
 
 // The player's options reach the running program as well as the profile.
@@ -358,6 +348,14 @@ protected:
 
     void SetUp() override
     {
+        // The game's folder, with its two start scripts (empty), is the
+        // current folder as it is for the program: a missing script would
+        // be an error, and on screen.
+        ASSERT_EQ(std::system(("mkdir -p '" + game / "data/Scripts" + "'").c_str()), 0);
+        testsupport::WriteText(game / "data/Scripts/Constants.lua", "-- no constants\n");
+        testsupport::WriteText(game / "data/Scripts/GameInit.lua", "-- the callbacks are the test's\n");
+        ASSERT_NE(getcwd(startFolder, sizeof startFolder), nullptr);
+        ASSERT_EQ(chdir(game.Path().c_str()), 0);
         Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         CGameManager::Instance().GetGlobalTimer().Clear();
@@ -370,9 +368,13 @@ protected:
         app.reset();
         Corvane::CScriptManager::GetInstance().RunString(
             "StartApplication = nil RegisterConsoleCommands = nil");
+        if (startFolder[0])
+            EXPECT_EQ(chdir(startFolder), 0);
     }
 
-    testsupport::ScratchFolder folder{"gameloop"};
+    testsupport::ScratchFolder game{"gameloop-game"};
+    char startFolder[4096] = {};
+    testsupport::ScratchFolder folder{"gameloop"}; // the save folder
     testing_support::FakeClock clock;
     testing_support::FakeEvents events{clock};
     std::unique_ptr<QuietGameApp> app;
