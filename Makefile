@@ -36,7 +36,7 @@ build: configure
 # The program alone: the tests and benchmarks are built by make test and make bench.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora
-	./$(BUILD)/velmora
+	"$(BUILD)/velmora"
 
 test: build
 	scripts/headless ctest --test-dir $(BUILD) $(CTEST_ARGS)

@@ -1,7 +1,9 @@
 // What the script manager needs of the debug console: a place to show a
 // script error. The console registers itself once it exists (it is an entity,
-// so not before the entity manager) and unregisters before it goes away;
-// until then errors reach only the HTML log and standard error.
+// so not before the entity manager) and unregisters before it goes away.
+// Errors raised while none is registered reach the HTML log and standard
+// error; those of a start-up (CScriptManager::KeepEarlyErrors) reach the
+// console too once it registers.
 #pragma once
 
 #include <string>

@@ -2,6 +2,9 @@
 
 #include "os/Path.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 extern "C"
@@ -34,7 +37,101 @@ int PushText(lua_State* L, const std::string& text)
     return lua_pcall(L, 1, 1, 0);
 }
 
-// luaL_loadfilex on the resolved name (standard input without a name).
+struct SFileReader
+{
+    std::FILE* file = nullptr;
+    size_t pending = 0; // bytes read ahead, at the start of the buffer
+    char buffer[4096];
+};
+
+const char* ReadBlock(lua_State*, void* data, size_t* size)
+{
+    auto* reader = static_cast<SFileReader*>(data);
+    if (reader->pending > 0)
+    {
+        *size = reader->pending;
+        reader->pending = 0;
+        return reader->buffer;
+    }
+    if (std::feof(reader->file))
+        return nullptr;
+    *size = std::fread(reader->buffer, 1, sizeof(reader->buffer), reader->file);
+    return reader->buffer;
+}
+
+// The first byte after a UTF-8 byte order mark; without a whole mark, the
+// bytes of its beginning that were there are kept for the parser.
+int SkipByteOrderMark(SFileReader& reader)
+{
+    static const unsigned char mark[] = {0xEF, 0xBB, 0xBF};
+    reader.pending = 0;
+    for (unsigned char expected : mark)
+    {
+        const int c = std::getc(reader.file);
+        if (c == EOF || c != expected)
+            return c;
+        reader.buffer[reader.pending++] = char(c);
+    }
+    reader.pending = 0;
+    return std::getc(reader.file);
+}
+
+// Reads the beginning of a file as Lua does: a byte order mark is dropped,
+// and a first line starting with "#" (a Unix script line) becomes an empty
+// line of a text chunk, so line numbers stay right, and goes away before a
+// precompiled one. The first byte of the chunk is left at the end of what is
+// read ahead.
+void ReadBeginning(SFileReader& reader)
+{
+    int c = SkipByteOrderMark(reader);
+    if (c == '#')
+    {
+        do
+            c = std::getc(reader.file);
+        while (c != EOF && c != '\n');
+        c = std::getc(reader.file);
+        if (c != LUA_SIGNATURE[0])
+            reader.buffer[reader.pending++] = '\n';
+    }
+    if (c != EOF)
+        reader.buffer[reader.pending++] = char(c);
+}
+
+// luaL_loadfilex of `file` under the name `spelt`: the chunk is named
+// "@" + spelt, and a file that cannot be opened or read is named so in the
+// message. The file is opened in binary mode, which on this system reads text
+// as it is.
+int LoadFileNamed(lua_State* L, const char* file, const char* spelt, const char* mode)
+{
+    lua_pushfstring(L, "@%s", spelt);
+    const int chunkName = lua_gettop(L);
+    SFileReader reader;
+    reader.file = std::fopen(file, "rb");
+    if (!reader.file)
+    {
+        const int error = errno;
+        lua_pop(L, 1);
+        lua_pushfstring(L, "cannot open %s: %s", spelt, std::strerror(error));
+        return LUA_ERRFILE;
+    }
+    // lua_load raises nothing: the file is closed on every path below.
+    ReadBeginning(reader);
+    const int status = lua_load(L, &ReadBlock, &reader, lua_tostring(L, chunkName), mode);
+    const bool readFailed = std::ferror(reader.file) != 0;
+    const int error = errno;
+    std::fclose(reader.file);
+    if (readFailed)
+    {
+        lua_settop(L, chunkName - 1);
+        lua_pushfstring(L, "cannot read %s: %s", spelt, std::strerror(error));
+        return LUA_ERRFILE;
+    }
+    lua_remove(L, chunkName);
+    return status;
+}
+
+// Loads the file found for `name` (standard input without a name), named as
+// given.
 int LoadResolved(lua_State* L, const char* name, const char* mode)
 {
     if (!name)
@@ -54,7 +151,7 @@ int LoadResolved(lua_State* L, const char* name, const char* mode)
         lua_pushstring(L, name); // as given
     else if (status != LUA_OK)
         return status; // its message is on the stack
-    status = luaL_loadfilex(L, lua_tostring(L, -1), mode);
+    status = LoadFileNamed(L, lua_tostring(L, -1), name, mode);
     lua_remove(L, -2); // the file name
     return status;
 }
@@ -97,8 +194,9 @@ int LoadFile(lua_State* L)
 }
 
 // The first template of `path` (separated by ";") whose file exists once "?"
-// is replaced by `name` ("." becomes "/"), resolved; or, when none does, the
-// lines "\n\tno file '...'" for each template tried. True when found.
+// is replaced by `name` ("." becomes "/"), as spelt there; or, when none
+// does, the lines "\n\tno file '...'" for each template tried. True when
+// found.
 bool FindModuleFile(const char* name, const char* path, std::string& out)
 {
     std::string module(name);
@@ -122,7 +220,7 @@ bool FindModuleFile(const char* name, const char* path, std::string& out)
             file.replace(at, 1, module);
         if (platform::os::FileExists(file))
         {
-            out = platform::os::ResolvePath(file);
+            out = file;
             return true;
         }
         tried += "\n\tno file '" + file + "'";
@@ -157,7 +255,7 @@ int SearchLuaModule(lua_State* L)
     if (!found)
         return 1;
     const char* file = lua_tostring(L, -1);
-    if (luaL_loadfile(L, file) != LUA_OK)
+    if (LoadResolved(L, file, nullptr) != LUA_OK)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
                           lua_tostring(L, -1));
     lua_insert(L, -2); // the loader, then the file name it is given
@@ -165,6 +263,11 @@ int SearchLuaModule(lua_State* L)
 }
 
 } // namespace
+
+int LoadScriptFile(lua_State* L, const char* name, const char* mode)
+{
+    return LoadResolved(L, name, mode);
+}
 
 void OpenScriptFileLoaders(lua_State* L)
 {

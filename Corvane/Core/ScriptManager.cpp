@@ -7,7 +7,6 @@
 #include "ScriptBindingQueue.h"
 #include "ScriptFileLoaders.h"
 #include "ScriptRegistrationTable.h"
-#include "os/Path.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -183,8 +182,7 @@ void CScriptManager::RunFile(const std::string& path)
 {
     lua_State* L = GetLuaState();
     const int top = lua_gettop(L);
-    const std::string resolved = platform::os::ResolvePath(path);
-    RunLoaded(luaL_loadfile(L, resolved.c_str()));
+    RunLoaded(LoadScriptFile(L, path.c_str(), nullptr));
     lua_settop(L, top);
 }
 
@@ -224,23 +222,11 @@ int CScriptManager::ReportError(lua_State* L)
         else
             message = DescribeErrorValue(L);
 
-        // A script error raised while the console shows one (the console
-        // runs scripts too) is logged but not shown again, so the two cannot
-        // feed each other.
-        static bool showing = false;
         CScriptManager& manager = GetInstance();
-        if (manager.m_console && !showing)
-        {
-            showing = true;
-            try
-            {
-                manager.m_console->ShowScriptError(message);
-            }
-            catch (...)
-            {
-            }
-            showing = false;
-        }
+        if (manager.m_console)
+            manager.ShowOnConsole(message);
+        else if (manager.m_keepingErrors)
+            manager.KeepForTheConsole(message);
 
         const std::string traceback = Traceback(L, message);
         const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
@@ -253,6 +239,50 @@ int CScriptManager::ReportError(lua_State* L)
     {
     }
     return 1;
+}
+
+void CScriptManager::SetConsole(IScriptConsole* console)
+{
+    m_console = console;
+    if (!console)
+        return;
+    m_keepingErrors = false;
+    std::deque<std::string> kept;
+    kept.swap(m_keptErrors);
+    for (const std::string& message : kept)
+        ShowOnConsole(message);
+}
+
+void CScriptManager::KeepEarlyErrors(bool keep)
+{
+    m_keepingErrors = keep;
+    if (!keep)
+        m_keptErrors.clear();
+}
+
+void CScriptManager::ShowOnConsole(const std::string& message)
+{
+    // A script error raised while the console shows one (the console runs
+    // scripts too) is logged but not shown again, so the two cannot feed
+    // each other.
+    if (m_showingError || !m_console)
+        return;
+    m_showingError = true;
+    try
+    {
+        m_console->ShowScriptError(message);
+    }
+    catch (...)
+    {
+    }
+    m_showingError = false;
+}
+
+void CScriptManager::KeepForTheConsole(const std::string& message)
+{
+    if (m_keptErrors.size() >= MAX_KEPT_ERRORS)
+        m_keptErrors.pop_front();
+    m_keptErrors.push_back(message.substr(0, MAX_KEPT_ERROR_LENGTH));
 }
 
 void CScriptManager::LogEscaped(const char* where) noexcept

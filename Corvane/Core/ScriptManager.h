@@ -4,10 +4,12 @@
 // Every entry into Lua first runs the class registrations still waiting in
 // CScriptBindingQueue. The guarded calls never throw and never stop the
 // game: a script error is reported (console, HTML log, standard error) with
-// its traceback and the caller gets a default value; a result that cannot be
+// its traceback and the caller gets a default value (an error of the start,
+// before the console exists, is shown once it does); a result that cannot be
 // converted gives the default without a report.
 #pragma once
 
+#include <deque>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -50,9 +52,21 @@ public:
     static int ReportError(lua_State* L);
 
     // The console that shows script errors; null (the default) until the
-    // console exists, so an early error touches only the logs.
-    void SetConsole(IScriptConsole* console) { m_console = console; }
+    // console exists, so an error reaches only the logs, and the console
+    // too when it was raised while early errors are kept.
+    void SetConsole(IScriptConsole* console);
     IScriptConsole* GetConsole() const { return m_console; }
+
+    // From KeepEarlyErrors(true) until a console is set, the errors raised
+    // while there is none (a start-up's scripts, such as Constants.lua or the
+    // top level of GameInit.lua, run before the console is made) are kept as
+    // well as logged: the last MAX_KEPT_ERRORS of them, each cut to
+    // MAX_KEPT_ERROR_LENGTH bytes. Setting a console shows them, oldest
+    // first, and ends the keeping; KeepEarlyErrors(false) drops them.
+    void KeepEarlyErrors(bool keep);
+
+    static constexpr size_t MAX_KEPT_ERRORS = 8;
+    static constexpr size_t MAX_KEPT_ERROR_LENGTH = 4096;
 
     // The text of the HTML log row for an error: "Lua error: " and the
     // traceback (or the message, "\nstack:\n" and the traceback when the
@@ -92,6 +106,9 @@ private:
     CScriptManager& operator=(const CScriptManager&) = delete;
 
     void RunLoaded(int status);
+    // Shows the message on the console; not while it shows one already.
+    void ShowOnConsole(const std::string& message);
+    void KeepForTheConsole(const std::string& message);
     static void LogException(const char* what, const char* name);
 
     template <class R, class... A>
@@ -138,6 +155,9 @@ private:
 
     lua_State* m_state = nullptr;
     IScriptConsole* m_console = nullptr;
+    bool m_showingError = false;
+    bool m_keepingErrors = false;
+    std::deque<std::string> m_keptErrors;
 };
 
 namespace ScriptCall

@@ -81,9 +81,18 @@ bool CanAppendTo(const std::string& file)
 
 void GameApp::ReportUnwritableSaveFolder()
 {
-    if (Corvane::IsFolderWritable(dataFolder))
+    // The folders the game writes to: the save folder (logs, settings,
+    // console history) and its data/ sub-folder (profiles and games), which
+    // the first save makes when it is missing.
+    const std::string saves = dataFolder.empty() ? std::string("./") : dataFolder;
+    std::string folder;
+    if (!Corvane::IsFolderWritable(dataFolder))
+        folder = saves;
+    else if (platform::os::DirectoryExists(dataFolder + "data") &&
+             !Corvane::IsFolderWritable(dataFolder + "data/"))
+        folder = saves + "data/";
+    else
         return;
-    const std::string folder = dataFolder.empty() ? std::string("./") : dataFolder;
     const std::string text =
         "The save folder " + folder +
         " cannot be written: nothing will be saved (profiles, progress and settings stay "
@@ -108,6 +117,9 @@ GameApp::GameApp()
 
     AddGameScriptRows();
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    // The scripts run before the console is made (Constants.lua, the top
+    // level of GameInit.lua) show their errors on it once it is.
+    scripts.KeepEarlyErrors(true);
     lua_State* L = scripts.GetLuaState();
     scripts.SetGlobal("SCR_W", 1024);
     scripts.SetGlobal("SCR_H", 768);
@@ -129,6 +141,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    Corvane::CScriptManager::GetInstance().KeepEarlyErrors(false);
     if (CGameManager::Exists())
         CGameManager::Instance().ReleaseScreens();
     if (hge)
@@ -161,8 +174,9 @@ bool GameApp::Init()
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     RegisterGameAppScript();
     scripts.SetGlobal("APP", this);
-    // Made here: an error of RegisterConsoleCommands, which it runs, has
-    // shown it already and stays on screen.
+    // Made here, with the errors of the scripts run so far on it: those and
+    // an error of RegisterConsoleCommands, which it runs, have shown it
+    // already and stay on screen.
     if (Corvane::CConsole* console = Corvane::CConsole::GetInstance(); console && !console->IsVisible())
         console->Hide();
     scripts.SetGlobal("MouseHolder", Corvane::CMouseHolder::GetInstance());

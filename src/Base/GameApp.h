@@ -39,9 +39,10 @@ public:
 
     bool IsCollectorsEdition() const { return collectorsEdition; }
 
-    // When the save folder cannot be written, says so once: in the logs (on
-    // stderr where neither can be written) and in a message. The game runs
-    // on; nothing it saves reaches the disk, and no file there changes.
+    // When the save folder or its data/ sub-folder cannot be written, says
+    // so once: in the logs (on stderr where neither can be written) and in a
+    // message. The game runs on; nothing it saves there reaches the disk,
+    // and no file there changes.
     void ReportUnwritableSaveFolder();
     bool IsScriptingReady() const { return scriptingReady; }
     float GetCursorAnimationTimer() const { return cursorAnimationTimer; }

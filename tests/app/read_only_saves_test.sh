@@ -4,7 +4,8 @@
 # started again: it runs, says on stderr (neither log can be written) that
 # nothing will be saved, exits cleanly on a close request, and no file of the
 # save folder has changed. As root, whom file permissions do not stop, the
-# second start runs without the capability that overrides them.
+# second start runs without the capability that overrides them. A third start
+# has only the data/ sub-folder read-only.
 # Usage: read_only_saves_test.sh <program> <repository root>
 set -u
 program=$1
@@ -59,4 +60,17 @@ noticed || fail "no notice on stderr: $(cat "$home/out.txt")"
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the save folder changed: $(diff <(echo "$before") <(echo "$after"))"
 
-echo "1 passed, 0 failed"
+# Only the data/ sub-folder read-only (the profiles and games go there): the
+# same notice, now in the logs, which can be written; no profile changes.
+chmod -R u+w "$save"
+chmod a-w "$save/data"
+before=$(cd "$save/data" && sha256sum ./* | sort)
+logged() { grep -q "$notice" "$save/app.log" 2>/dev/null; }
+run_once logged "${runner[@]}"
+logged || fail "no notice in app.log for a read-only data/: $(cat "$home/out.txt")"
+[ "$(grep -c "$notice" "$save/app.log")" = 1 ] || fail "the notice is not there once: $(grep "$notice" "$save/app.log")"
+grep -q "$notice" "$save/Log.html" || fail "no notice in Log.html for a read-only data/"
+after=$(cd "$save/data" && sha256sum ./* | sort)
+[ "$before" = "$after" ] || fail "data/ changed: $(diff <(echo "$before") <(echo "$after"))"
+
+echo "2 passed, 0 failed"

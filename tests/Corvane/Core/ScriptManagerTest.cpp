@@ -117,6 +117,18 @@ protected:
         return count;
     }
 
+    // Runs the code, which sets Fixture.result, with package.path restored
+    // afterwards from SavedPath; the result, or "(none)" when it is not text.
+    // The code must raise no error.
+    std::string ResultOf(const std::string& code)
+    {
+        console.lines.clear();
+        scripts.RunString("Fixture.result = nil " + code + " package.path = SavedPath");
+        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+        luabind::object result = luabind::globals(L)["Fixture"]["result"];
+        return luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)";
+    }
+
     CScriptManager& scripts = CScriptManager::GetInstance();
     RecordingConsole console;
     lua_State* L = nullptr;
@@ -277,17 +289,76 @@ TEST_F(ScriptManagerTest, LuasFileFunctionsTakeTheProgramsSpellingOfFileNames)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        console.lines.clear();
-        scripts.RunString("Fixture.result = nil " + c.code + " package.path = SavedPath");
-        EXPECT_TRUE(console.lines.empty()) << console.lines.front();
-        luabind::object result = luabind::globals(L)["Fixture"]["result"];
-        EXPECT_EQ(luabind::type(result) == LUA_TSTRING ? luabind::object_cast<std::string>(result) : "(none)",
-                  c.expected);
+        EXPECT_EQ(ResultOf(c.code), c.expected);
     }
     EXPECT_EQ(luabind::object_cast<int>(luabind::globals(L)["MenuRuns"]), 2);
     scripts.RunString("Base = nil SavedPath = nil MenuRuns = nil Lib = nil "
                       "package.loaded['Lib.Sub.Helper'] = nil package.loaded['Lib\\\\Sub\\\\Helper'] = nil "
                       "_G['Lib\\\\Sub\\\\Helper'] = nil");
+}
+
+// Found through the program's spelling, a file is still named as the script
+// spelt it: in the failures of dofile, loadfile and require, and as the chunk
+// name of what they load (tracebacks), as Lua's own functions name it.
+TEST_F(ScriptManagerTest, LuasFileFunctionsNameTheFileAsTheScriptSpeltIt)
+{
+    testing_support::TempFolder folder;
+    folder.Write("scripts/where.lua", "return debug.getinfo(1, 'S').source");
+    folder.Write("scripts/fails.lua", "\n\nerror('fails here')");
+    folder.Write("scripts/bad.lua", "#!/usr/bin/lua\nlocal = 1");
+    folder.Write("lib/where.lua", "return { source = debug.getinfo(1, 'S').source, file = select(2, ...) }");
+    folder.Write("lib/broken.lua", "local = 1");
+    folder.Write("scripts/bom.lua", "\xEF\xBB\xBFreturn 'after the mark'");
+    const std::string base = folder.Path();
+    scripts.RunString("Fixture = {} Base = [[" + base + "]] SavedPath = package.path");
+    struct Case
+    {
+        const char* what;
+        std::string code; // sets Fixture.result
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"loadfile of no file", "Fixture.result = select(2, loadfile(Base .. [[\\Scripts\\Nope.LUA]]))",
+         "cannot open " + base + "\\Scripts\\Nope.LUA: No such file or directory"},
+        {"dofile of no file", "Fixture.result = select(2, pcall(dofile, Base .. [[\\Scripts\\Nope.LUA]]))",
+         "cannot open " + base + "\\Scripts\\Nope.LUA: No such file or directory"},
+        {"loadfile of a syntax error, after a first line of #",
+         "Fixture.result = select(2, loadfile(Base .. [[\\Scripts\\Bad.LUA]]))",
+         base + "\\Scripts\\Bad.LUA:2: <name> expected near '='"},
+        {"dofile of a run error",
+         "Fixture.result = select(2, pcall(dofile, Base .. [[\\SCRIPTS\\fails.lua]]))",
+         base + "\\SCRIPTS\\fails.lua:3: fails here"},
+        {"the chunk name of dofile", "Fixture.result = dofile(Base .. [[\\Scripts\\Where.LUA]])",
+         "@" + base + "\\Scripts\\Where.LUA"},
+        {"the chunk name of loadfile", "Fixture.result = loadfile(Base .. '/SCRIPTS//where.lua')()",
+         "@" + base + "/SCRIPTS//where.lua"},
+        {"the chunk name of require and the file its loader is given",
+         "package.path = Base .. '\\\\?.LUA' local m = require('Lib.Where') "
+         "Fixture.result = m.source .. ' ' .. m.file",
+         "@" + base + "\\Lib/Where.LUA " + base + "\\Lib/Where.LUA"},
+        {"a byte order mark", "Fixture.result = dofile(Base .. [[\\Scripts\\BOM.lua]])", "after the mark"},
+        {"a precompiled chunk after a first line of #",
+         "local out = io.open(Base .. '/scripts/dumped.luac', 'wb') "
+         "out:write('#!/usr/bin/lua\\n', string.dump(function() return 'dumped' end)) out:close() "
+         "Fixture.result = loadfile(Base .. [[\\Scripts\\Dumped.LUAC]], 'b')()",
+         "dumped"},
+        {"require of a module that does not load",
+         "package.path = Base .. '\\\\?.LUA' Fixture.result = select(2, pcall(require, 'Lib.Broken'))",
+         "error loading module 'Lib.Broken' from file '" + base + "\\Lib/Broken.LUA':\n\t" + base +
+             "\\Lib/Broken.LUA:1: <name> expected near '='"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ResultOf(c.code), c.expected);
+    }
+    scripts.RunString("Base = nil SavedPath = nil package.loaded['Lib.Where'] = nil");
+
+    // The program's own script files likewise.
+    console.lines.clear();
+    scripts.RunFile(base + "\\Scripts\\Fails.LUA");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(console.lines[0], base + "\\Scripts\\Fails.LUA:3: fails here");
 }
 
 TEST_F(ScriptManagerTest, ASyntaxErrorInAFileIsShownOnce)
@@ -577,6 +648,44 @@ TEST_F(ScriptManagerTest, AnErrorBeforeTheConsoleExistsReachesTheLog)
     scripts.SetConsole(nullptr);
     scripts.RunString("error('too early')");
     EXPECT_EQ(LuaErrorRows(), 1);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+// The errors of a start-up, raised before the console exists, reach the
+// console once it is set: the last few, each of bounded length, oldest first,
+// and only once. Without the keeping they reach only the logs.
+TEST_F(ScriptManagerTest, ErrorsKeptBeforeTheConsoleExistsAreShownWhenItIsSet)
+{
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('not kept', 0)");
+    scripts.KeepEarlyErrors(true);
+    const size_t raised = CScriptManager::MAX_KEPT_ERRORS + 2;
+    for (size_t i = 0; i < raised; ++i)
+        scripts.RunString("error('early " + std::to_string(i) + "', 0)");
+    scripts.RunString("error(string.rep('x', 100000), 0)");
+    EXPECT_EQ(LuaErrorRows(), int(raised) + 2); // every one logged at once
+    EXPECT_TRUE(console.lines.empty());
+
+    scripts.SetConsole(&console);
+    ASSERT_EQ(console.lines.size(), CScriptManager::MAX_KEPT_ERRORS);
+    for (size_t i = 0; i + 1 < console.lines.size(); ++i)
+        EXPECT_EQ(console.lines[i],
+                  "early " + std::to_string(raised - CScriptManager::MAX_KEPT_ERRORS + 1 + i));
+    EXPECT_EQ(console.lines.back(), std::string(CScriptManager::MAX_KEPT_ERROR_LENGTH, 'x'));
+
+    // Shown once; after the console came, nothing more is kept.
+    console.lines.clear();
+    scripts.SetConsole(nullptr);
+    scripts.RunString("error('after the console', 0)");
+    scripts.SetConsole(&console);
+    EXPECT_TRUE(console.lines.empty());
+
+    // Given up before a console came: dropped.
+    scripts.SetConsole(nullptr);
+    scripts.KeepEarlyErrors(true);
+    scripts.RunString("error('dropped', 0)");
+    scripts.KeepEarlyErrors(false);
+    scripts.SetConsole(&console);
     EXPECT_TRUE(console.lines.empty());
 }
 

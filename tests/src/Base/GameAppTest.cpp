@@ -16,11 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -209,38 +212,61 @@ TEST_F(GameAppTest, ExitSavesTheProfilesAndQuits)
 
 // A save folder that cannot be written: the game runs on the saves it finds
 // there, says once that nothing will be saved (in a message box, and on
-// stderr as neither log can be written), and changes no file.
+// stderr as neither log can be written), and changes no file. The profiles
+// and games go into its data/ sub-folder: when only that one cannot be
+// written, the notice is the same, once, and it goes into the logs, which can
+// be written (in the save folder itself).
 TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
 {
-    testsupport::ScratchFolder saves{"gameapp-readonly"};
-    CGameManager& gm = CGameManager::Instance();
-    gm.SetDataFolder(saves.Path() + "/");
-    gm.SetProfilesFile("data\\users.xml");
-    ASSERT_TRUE(gm.AddPlayer("Alpha"));
-    gm.SetCurrentPlayer("Alpha", true);
-    gm.GetCurrPlayer()->gameState.SetState("Level", "5");
-    ASSERT_TRUE(gm.SavePlayers());
-    const auto before = Snapshot(saves.Path());
-    ASSERT_EQ(std::system(("chmod -R a-w '" + saves.Path() + "'").c_str()), 0);
+    struct Case
     {
-        testsupport::ScopedPermissionChecks checks;
-        QuietGameApp& a = Make();
-        a.dataFolder = saves.Path() + "/";
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(a.Init());
-        ASSERT_EQ(gm.GetProfilesCount(), 1);
-        EXPECT_EQ(gm.GetPlayers()[0]->gameState.GetState("Level").Get(0), "5");
-        EXPECT_TRUE(gm.AddPlayer("Beta")); // the game goes on, saving nothing
-        EXPECT_FALSE(a.Exit());
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Count(err, "nothing will be saved"), 1u) << err;
-        ASSERT_EQ(a.messages.size(), 1u);
-        EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
+        const char* what;
+        std::string readOnly; // below the save folder
+        bool noticeOnStderr;
+    };
+    const Case cases[] = {
+        {"the save folder", "", true},
+        {"its data/ sub-folder", "data/", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchFolder saves{"gameapp-readonly"};
+        const std::string readOnly = saves.Path() + "/" + c.readOnly;
+        CGameManager& gm = CGameManager::Instance();
+        gm.SetDataFolder(saves.Path() + "/");
+        gm.SetProfilesFile("data\\users.xml");
+        ASSERT_TRUE(gm.AddPlayer("Alpha"));
+        gm.SetCurrentPlayer("Alpha", true);
+        gm.GetCurrPlayer()->gameState.SetState("Level", "5");
+        ASSERT_TRUE(gm.SavePlayers());
+        const auto before = Snapshot(readOnly);
+        ASSERT_EQ(std::system(("chmod -R a-w '" + readOnly + "'").c_str()), 0);
+        {
+            testsupport::ScopedPermissionChecks checks;
+            QuietGameApp& a = Make();
+            a.dataFolder = saves.Path() + "/";
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(a.Init());
+            ASSERT_EQ(gm.GetProfilesCount(), 1);
+            EXPECT_EQ(gm.GetPlayers()[0]->gameState.GetState("Level").Get(0), "5");
+            EXPECT_TRUE(gm.AddPlayer("Beta")); // the game goes on, saving nothing
+            EXPECT_FALSE(a.Exit());
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Count(err, "nothing will be saved"), c.noticeOnStderr ? 1u : 0u) << err;
+            ASSERT_EQ(a.messages.size(), 1u);
+            EXPECT_NE(a.messages[0].find("nothing will be saved"), std::string::npos) << a.messages[0];
+            EXPECT_NE(a.messages[0].find("The save folder " + readOnly + " "), std::string::npos)
+                << a.messages[0];
+            if (!c.noticeOnStderr)
+                EXPECT_EQ(Count(testsupport::ReadText(saves / "Log.html"), "nothing will be saved"), 1u);
+            app.reset(); // what it writes as it ends is refused too
+        }
+        ASSERT_EQ(std::system(("chmod -R u+w '" + readOnly + "'").c_str()), 0);
+        EXPECT_EQ(Snapshot(readOnly), before);
+        EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+        EXPECT_TRUE(gm.DeletePlayer("Beta"));
     }
-    ASSERT_EQ(std::system(("chmod -R u+w '" + saves.Path() + "'").c_str()), 0);
-    EXPECT_EQ(Snapshot(saves.Path()), before);
-    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
-    EXPECT_TRUE(gm.DeletePlayer("Beta"));
 }
 
 // The player's options reach the running program as well as the profile.
@@ -278,6 +304,28 @@ TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
 namespace
 {
 
+// Draws a frame and counts the pixels of the console's text colours (its
+// green lines, its white prompt) in the band at the top where it is drawn.
+int ConsolePixels(GameApp& app)
+{
+    HGE* hge = app.GetHge();
+    const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
+    if (!render)
+        return -1;
+    render();
+    constexpr int kWidth = 1024, kHeight = 120;
+    std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
+    if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
+        return -1;
+    int count = 0;
+    for (DWORD p : pixels)
+    {
+        const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
+    }
+    return count;
+}
+
 class GameAppLoopTest : public ::testing::Test
 {
 protected:
@@ -296,30 +344,18 @@ protected:
         EXPECT_TRUE(app->Init());
         return platform;
     }
-    // Draws a frame and counts the pixels of the console's text colours (its
-    // green lines, its white prompt) in the band at the top where it is drawn.
-    int ConsolePixels()
-    {
-        HGE* hge = app->GetHge();
-        const hgeCallback render = hge->System_GetState(HGE_RENDERFUNC);
-        if (!render)
-            return -1;
-        render();
-        constexpr int kWidth = 1024, kHeight = 120;
-        std::vector<DWORD> pixels(size_t(kWidth) * kHeight);
-        if (!hge->Gfx_ReadPixels(0, 0, kWidth, kHeight, pixels.data()))
-            return -1;
-        int count = 0;
-        for (DWORD p : pixels)
-        {
-            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-            count += (g > 0x80 && r < 0x40 && b < 0x40) || (r > 0xC0 && g > 0xC0 && b > 0xC0);
-        }
-        return count;
-    }
+    int ConsolePixels() { return ::ConsolePixels(*app); }
 
     void SetUp() override
     {
+        // The game's folder, with its two start scripts (empty), is the
+        // current folder as it is for the program: a missing script would
+        // be an error, and on screen.
+        ASSERT_EQ(std::system(("mkdir -p '" + game / "data/Scripts" + "'").c_str()), 0);
+        testsupport::WriteText(game / "data/Scripts/Constants.lua", "-- no constants\n");
+        testsupport::WriteText(game / "data/Scripts/GameInit.lua", "-- the callbacks are the test's\n");
+        ASSERT_NE(getcwd(startFolder, sizeof startFolder), nullptr);
+        ASSERT_EQ(chdir(game.Path().c_str()), 0);
         Corvane::CHtmlLog::GetInstance().SetPath(folder / "Log.html");
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         CGameManager::Instance().GetGlobalTimer().Clear();
@@ -332,9 +368,13 @@ protected:
         app.reset();
         Corvane::CScriptManager::GetInstance().RunString(
             "StartApplication = nil RegisterConsoleCommands = nil");
+        if (startFolder[0])
+            EXPECT_EQ(chdir(startFolder), 0);
     }
 
-    testsupport::ScratchFolder folder{"gameloop"};
+    testsupport::ScratchFolder game{"gameloop-game"};
+    char startFolder[4096] = {};
+    testsupport::ScratchFolder folder{"gameloop"}; // the save folder
     testing_support::FakeClock clock;
     testing_support::FakeEvents events{clock};
     std::unique_ptr<QuietGameApp> app;
@@ -469,3 +509,67 @@ TEST_F(GameAppLoopTest, AnErrorWhileTheConsoleIsMadeStaysOnScreen)
 }
 
 } // namespace
+
+// Errors raised before the console exists, in Constants.lua (run as the
+// application is made) or at the top level of GameInit.lua (run as the game
+// manager is made), are on screen with the console once it is made: the
+// start-up's Hide leaves them there.
+TEST(GameAppEarlyErrorDeathTest, AnErrorBeforeTheConsoleExistsIsOnScreenOnceItIsMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no console, no manager yet
+    static const std::string callbacks = "function StartApplication() end\n"
+                                         "function RegisterConsoleCommands() end\n";
+    struct Case
+    {
+        const char* what;
+        std::string constants, gameInit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Constants.lua", "SOME_CONSTANT = 1\nerror('no constants today')\n", callbacks,
+         "no constants today"},
+        {"the top level of GameInit.lua", "", callbacks + "error('no game today')\n", "no game today"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The exit code of the child names the first thing that was wrong.
+        const auto startTheGame = [&c]() -> int
+        {
+            testsupport::ScratchFolder game{"early-error"};
+            if (std::system(("mkdir -p '" + game / "data/Scripts" + "'").c_str()) != 0)
+                return 10;
+            testsupport::WriteText(game / "data/Scripts/Constants.lua", c.constants);
+            testsupport::WriteText(game / "data/Scripts/GameInit.lua", c.gameInit);
+            Corvane::CHtmlLog::GetInstance().SetPath(game / "Log.html");
+            if (chdir(game.Path().c_str()) != 0)
+                return 11;
+            testing_support::FakeClock clock;
+            testing_support::FakeEvents events{clock};
+            auto app = std::make_unique<QuietGameApp>();
+            app->dataFolder = game.Path() + "/";
+            auto* platform = dynamic_cast<platform::hge::HgePlatform*>(app->GetHge());
+            if (!platform)
+                return 12;
+            platform->SetClock(&clock);
+            platform->SetEventSource(&events);
+            clock.stepPerReading = 20;
+            if (!app->Init())
+                return 13;
+            Corvane::CConsole* console = Corvane::CConsole::Existing();
+            if (!console)
+                return 14;
+            if (!console->IsVisible() || console->IsPaused())
+                return 15;
+            bool shown = false;
+            for (const std::string& line : console->GetOutput())
+                shown = shown || line.find(c.message) != std::string::npos;
+            if (!shown)
+                return 16;
+            const int pixels = ConsolePixels(*app);
+            std::fprintf(stderr, "console pixels: %d\n", pixels);
+            return pixels > 50 ? 0 : 17;
+        };
+        EXPECT_EXIT(std::exit(startTheGame()), ::testing::ExitedWithCode(0), "");
+    }
+}
