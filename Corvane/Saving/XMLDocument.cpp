@@ -16,6 +16,7 @@ namespace
 {
 
 const int ERROR_OPENING_FILE = 2; // TinyXML's number for a file that cannot be opened
+const size_t LONGEST_UTF8_SEQUENCE = 4;
 
 // Line ends as TinyXML reads files: CR LF and a lone CR become LF.
 std::string NormaliseLineEnds(const std::string& text)
@@ -164,6 +165,12 @@ void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target, const std
                 --end;
             text.erase(end);
         }
+        // The parser drops a text of blanks alone, unless it is a CDATA
+        // section; such a section is no text either, as it would read back
+        // once saved.
+        if (std::all_of(text.begin(), text.end(),
+                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+            text.clear();
         target.SetValue(text);
     }
     for (const TiXmlAttribute* a = source.FirstAttribute(); a; a = a->Next())
@@ -394,6 +401,14 @@ bool XMLDocument::Load(const std::string& path)
         return false;
     }
     text = NormaliseLineEnds(text);
+    // The parser reads up to the first NUL, but takes the first byte of a
+    // UTF-8 sequence and the bytes after it as one character, whatever they
+    // are: after such a byte it would step over a NUL and read on. The text
+    // ends at its first NUL, followed by as many more as a sequence is long.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        text.erase(nul);
+    text.append(LONGEST_UTF8_SEQUENCE, '\0');
     // The parser recurses once per level; a deeper file would exhaust the stack.
     if (NestingDepth(text) > MAX_DEPTH)
     {

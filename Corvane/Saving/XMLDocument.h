@@ -89,8 +89,10 @@ public:
 
     // Parses the file and replaces the tree; on failure the tree stays and
     // the error id tells why (2: the file cannot be opened). A file nested
-    // deeper than MAX_DEPTH is refused before it is parsed (logged). A value
-    // read with a NUL byte in it (from "&#0;") is cut there, with a warning.
+    // deeper than MAX_DEPTH is refused before it is parsed (logged). The file
+    // ends at its first NUL byte; a value read with a NUL in it (from "&#0;")
+    // is cut there, with a warning. A text of blanks alone (a CDATA section)
+    // reads as no text, as it would once saved.
     [[nodiscard]] bool Load(const std::string& path);
     // Prints the tree into the file through a temporary file renamed into
     // place, creating missing folders; false (and a log line) when the file

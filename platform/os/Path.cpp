@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <limits.h>
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
@@ -85,6 +86,26 @@ bool FindSpelling(const std::string& resolved, const std::vector<std::string>& p
             return true;
     }
     return false;
+}
+
+// The temporary file an atomic write of `target` goes through: "<name>.tmp"
+// beside it, or, where that name would be longer than the folder allows, the
+// name cut to fit and ending in "~.tmp" (never the name of the file itself).
+std::string TemporaryFile(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = start == 0 ? "." : start == 1 ? "/" : target.substr(0, start - 1);
+    const std::string name = target.substr(start);
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = limit > 8 ? static_cast<size_t>(limit) : NAME_MAX;
+    const std::string ending = ".tmp";
+    if (name.size() + ending.size() <= longest)
+        return target + ending;
+    std::string temp = name.substr(0, longest - 5) + "~.tmp";
+    if (temp == name)
+        temp[longest - 5] = '_';
+    return target.substr(0, start) + temp;
 }
 
 } // namespace
@@ -203,7 +224,7 @@ bool ReadFile(const std::string& name, std::string& out)
 bool WriteFileAtomic(const std::string& name, const std::string& data)
 {
     const std::string target = ResolvePath(name);
-    const std::string temp = target + ".tmp";
+    const std::string temp = TemporaryFile(target);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f)
         return false;

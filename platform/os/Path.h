@@ -34,8 +34,9 @@ std::vector<std::string> ListDirectory(const std::string& folder, bool filesOnly
 // Reads a whole file; false when it cannot be opened or read.
 [[nodiscard]] bool ReadFile(const std::string& name, std::string& out);
 
-// Writes `data` to a temporary file beside `name` and renames it into place,
-// so `name` is either the old file or the new one, never half written.
+// Writes `data` to a temporary file beside `name` ("<name>.tmp", cut to fit
+// for the longest names a folder allows) and renames it into place, so
+// `name` is either the old file or the new one, never half written.
 [[nodiscard]] bool WriteFileAtomic(const std::string& name, const std::string& data);
 
 // Creates a folder and its parents; true when it exists afterwards.

@@ -321,3 +321,62 @@ TEST_F(XMLDocumentTest, TextsWithNulAreCutWhenAdded)
     ASSERT_TRUE(copy.Load(dir / "cut.xml"));
     EXPECT_EQ(copy.GetRootElement()->GetString(""), root->GetString(""));
 }
+
+// A NUL byte ends the text of a file, for the parser as for the depth check.
+// The parser takes the first byte of a UTF-8 sequence and the bytes after it
+// as one character, so it used to step over a NUL that followed such a byte
+// and read on: past the end of the text, or into what follows a NUL inside
+// it (which the depth check never saw). Nothing after the first NUL is read.
+TEST_F(XMLDocumentTest, NothingAfterTheFirstNulIsRead)
+{
+    const std::string nul(1, '\0');
+    const std::string declaration = "<?xml version=\"1.0\"?>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"after the document", "<r/>" + nul + "<junk", true},
+        {"in a text", declaration + "<o>x" + nul + "<b/></o>", false},
+        {"after a two-byte lead in a text", declaration + "<o>\xC3" + nul + "<b/></o>", false},
+        {"after a three-byte lead in a value", declaration + "<o v=\"\xE2" + nul + "x\"/>", false},
+        {"after a four-byte lead in a comment", declaration + "<o><!--\xF0" + nul + "ab--></o>", false},
+        {"hiding nesting from the depth check",
+         declaration + "<o>\xF0" + nul + nul + nul + Nested("<a>", "</a>", 40000) + "</o>", false},
+        {"a lead at the end of a text", declaration + "<o>\xF4", false},
+        {"a lead at the end of a value", declaration + "<o v='\xE2", false},
+        {"a lead at the end of a comment", declaration + "<o><!--\xC3", false},
+    };
+    for (const Case& c : cases)
+    {
+        WriteText(dir / "nul.xml", c.text);
+        XMLDocument document("Old");
+        EXPECT_EQ(document.Load(dir / "nul.xml"), c.loads) << c.what;
+        if (!c.loads)
+        {
+            EXPECT_EQ(document.GetRootElement()->GetName(), "Old") << c.what;
+        }
+    }
+}
+
+// A text of blanks alone is no text for the parser, unless it is a CDATA
+// section; such a section reads as no text too, as it would read back once
+// saved.
+TEST_F(XMLDocumentTest, BlankCdataReadsAsNoText)
+{
+    WriteText(dir / "cdata.xml",
+              "<Root><A><![CDATA[ \t\n\v\f ]]></A><B><![CDATA[ x ]]></B><C><![CDATA[]]></C></Root>");
+    XMLDocument document("");
+    ASSERT_TRUE(document.Load(dir / "cdata.xml"));
+    const auto& elements = document.GetRootElement()->GetElements();
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0]->GetValue(), "");
+    EXPECT_EQ(elements[1]->GetValue(), " x ");
+    EXPECT_EQ(elements[2]->GetValue(), "");
+
+    ASSERT_TRUE(document.Save(dir / "again.xml"));
+    XMLDocument again("");
+    ASSERT_TRUE(again.Load(dir / "again.xml"));
+    EXPECT_EQ(again.GetRootElement()->GetString(""), document.GetRootElement()->GetString(""));
+}

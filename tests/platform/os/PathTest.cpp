@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdlib.h>
@@ -106,6 +107,30 @@ TEST_F(PathTest, AtomicWriteReplacesWholeFile)
     EXPECT_EQ(text, "new contents");
     EXPECT_FALSE(FileExists(file + ".tmp"));
     EXPECT_FALSE(WriteFileAtomic(root + "/no/such/folder/x.txt", "x"));
+}
+
+// A file whose name is as long as the folder allows can be written too: its
+// temporary file gets a name that fits, also when the name itself ends in
+// ".tmp", and nothing is left beside it.
+TEST_F(PathTest, AtomicWriteTakesTheLongestNames)
+{
+    const std::string folder = root + "/Data/";
+    const std::vector<std::string> names = {std::string(251, 'p'), std::string(252, 'q'),
+                                            std::string(255, 'r'), std::string(250, 's') + "~.tmp"};
+    for (const std::string& name : names)
+    {
+        for (const char* contents : {"first", "second"})
+        {
+            ASSERT_TRUE(WriteFileAtomic(folder + name, contents)) << name.size() << " bytes";
+            std::string text;
+            ASSERT_TRUE(ReadFile(folder + name, text)) << name.size() << " bytes";
+            EXPECT_EQ(text, contents) << name.size() << " bytes";
+        }
+    }
+    std::vector<std::string> expected = {"a.txt", "b.txt"};
+    expected.insert(expected.end(), names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListDirectory(folder, true), expected);
 }
 
 } // namespace

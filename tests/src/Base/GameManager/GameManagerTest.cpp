@@ -634,6 +634,43 @@ TEST_F(GameManagerTest, NamesThatFoldTogetherKeepFilesOfTheirOwn)
     EXPECT_FALSE(gm->AddPlayer("Alpha~2")); // would be alpha's file
 }
 
+// A profile list made elsewhere may name profiles whose state files have
+// longer names than a new profile gets, up to the longest a file system
+// allows. They load, and every save of them goes through like any other.
+TEST_F(GameManagerTest, ProfilesWithTheLongestFileNamesStaySaveable)
+{
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->AddPlayer("Alpha"));
+        gm->GetPlayers()[0]->gameState.SetState("Level", "7");
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    const std::string state = ReadText(DataFile("Alpha_state.xml"));
+    const size_t ending = std::string(STATE_FILE_ENDING).size();
+    std::vector<std::string> names;
+    for (size_t length = MAX_FILE_STEM_LENGTH + 1; length + ending <= MAX_FILE_NAME_LENGTH; ++length)
+    {
+        names.push_back(std::string(length, static_cast<char>('a' + names.size())));
+        WriteText(DataFile(names.back() + STATE_FILE_ENDING), state);
+    }
+    WriteText(DataFile("users.xml"), ProfileList(names));
+    for (int start = 0; start < 3; ++start)
+    {
+        auto gm = Manager();
+        EXPECT_TRUE(gm->LoadPlayers()) << start;
+        EXPECT_EQ(gm->last_players_load_result_, "") << start;
+        ASSERT_EQ(Names(*gm), names) << start;
+        for (SPlayer* player : gm->GetPlayers())
+        {
+            EXPECT_EQ(player->gameState.GetState("Level").Get(0),
+                      start == 0 ? "7" : player->name.substr(0, 1))
+                << player->name.size() << " bytes";
+            player->gameState.SetState("Level", player->name.substr(0, 1));
+        }
+        EXPECT_TRUE(gm->SavePlayers()) << start;
+    }
+}
+
 // What an interrupted save leaves behind is cleared at the next start, a
 // deleted profile is out of the list before its file goes, and a profile's
 // file moved aside again and again leaves one copy.
