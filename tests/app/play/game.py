@@ -1,8 +1,15 @@
 """The program under test: started on data/ with a private home, its logs
 read as they grow, the places of what can be clicked taken from the trace
-lines the game's scripts write (see data/Scripts/lib/trace.lua)."""
+lines the game's scripts write (see data/Scripts/lib/trace.lua).
+
+The game works in logical pixels (its screen of 1024 x 768); the window shows
+that screen scaled to fit, centred, with black bars where it does not fill,
+whatever size the window really has. Everything here that clicks or looks at
+the screen takes logical positions and maps them through that fit, worked out
+from the window's geometry as the X server has it."""
 
 import html
+import math
 import os
 import re
 import subprocess
@@ -14,8 +21,69 @@ _ROW = re.compile(r'<FONT color="(?:black|green|red|blue)">(Info|Debug|Error|War
                   r'(.*?)\t</FONT></TD>', re.S)
 
 
+LOGICAL_W, LOGICAL_H = 1024, 768
+
+
 class TestFailure(Exception):
     pass
+
+
+class Fit:
+    """The logical screen scaled into a window of w x h at (x, y) on the screen,
+    keeping its proportions: the same placement as the program's."""
+
+    def __init__(self, x, y, w, h):
+        self.x, self.y, self.w, self.h = x, y, w, h
+        self.scale = min(w / LOGICAL_W, h / LOGICAL_H)
+        # Where the picture lies in the window, in whole pixels.
+        self.view_w = max(1, int(math.floor(LOGICAL_W * self.scale + 0.5)))
+        self.view_h = max(1, int(math.floor(LOGICAL_H * self.scale + 0.5)))
+        self.view_x, self.view_y = (w - self.view_w) // 2, (h - self.view_h) // 2
+        # The same in window coordinates, as the mouse is mapped.
+        self.off_x, self.off_y = (w - LOGICAL_W * self.scale) / 2, (h - LOGICAL_H * self.scale) / 2
+
+    def to_window(self, lx, ly):
+        """The window pixel the mouse must be on for the logical position (lx, ly)."""
+        return int(math.floor(self.off_x + lx * self.scale)), int(math.floor(self.off_y + ly * self.scale))
+
+    def bars(self):
+        """The bars' rectangles in window pixels (x1, y1, x2, y2), none where the picture fills."""
+        v = (self.view_x, self.view_y, self.view_x + self.view_w, self.view_y + self.view_h)
+        out = [(0, 0, self.w, v[1]), (0, v[3], self.w, self.h), (0, v[1], v[0], v[3]), (v[2], v[1], self.w, v[3])]
+        return [r for r in out if r[2] > r[0] and r[3] > r[1]]
+
+    def __str__(self):
+        return "%dx%d at (%d, %d), the picture %dx%d at (%d, %d) in it" % (
+            self.w, self.h, self.x, self.y, self.view_w, self.view_h, self.view_x, self.view_y)
+
+
+class WindowShot:
+    """A screenshot of the game's window, read in logical pixels through the fit."""
+
+    def __init__(self, picture, fit):
+        self.picture, self.fit = picture, fit
+
+    def _x(self, lx):
+        return self.fit.view_x + int((lx + 0.5) * self.fit.view_w / LOGICAL_W)
+
+    def _y(self, ly):
+        return self.fit.view_y + int((ly + 0.5) * self.fit.view_h / LOGICAL_H)
+
+    def pixel(self, x, y):
+        """The colour shown for the logical pixel (x, y)."""
+        return self.picture.pixel(self._x(x), self._y(y))
+
+    def mean(self, x1, y1, x2, y2):
+        """The mean colour shown for the logical rectangle [x1, x2) x [y1, y2)."""
+        return self.picture.mean(self._x(x1), self._y(y1), max(self._x(x1) + 1, self._x(x2 - 1) + 1),
+                                 max(self._y(y1) + 1, self._y(y2 - 1) + 1))
+
+    def window_mean(self, x1, y1, x2, y2):
+        """The mean colour of a rectangle in window pixels (the bars, say)."""
+        return self.picture.mean(x1, y1, x2, y2)
+
+    def save_png(self, path):
+        self.picture.save_png(path)
 
 
 class Game:
@@ -38,7 +106,8 @@ class Game:
         self.output = open(os.path.join(home, "program-output.txt"), "ab")
         self.process = subprocess.Popen([program], cwd=root, env=env, stdout=self.output, stderr=subprocess.STDOUT)
         self.window = None
-        self.origin = (0, 0)
+        self.fit = Fit(0, 0, LOGICAL_W, LOGICAL_H)
+        self.full_screen = None  # the mode the window was last seen to take
 
     # -- the logs ---------------------------------------------------------------
     def log_path(self):
@@ -106,18 +175,42 @@ class Game:
         return self.window
 
     def locate(self):
-        """Where the logical screen lies: the window's corner (the window is 1024 x 768)."""
-        x, y, w, h = self.x.origin(self.window)
-        if (w, h) != (1024, 768):
-            raise TestFailure("the window is %dx%d, not 1024x768" % (w, h))
-        self.origin = (x, y)
-        return self.origin
+        """Where the window is and how the logical screen fits into it."""
+        geometry = self.x.geometry(self.window)
+        if geometry is None:
+            raise TestFailure("the window is gone")
+        self.fit = Fit(*geometry)
+        return self.fit
+
+    def wait_for_window(self, full_screen, timeout=15.0):
+        """Waits for the window to have the size of the mode: a window of the
+        logical screen's size, or in full screen the whole X screen. (Without a
+        window manager nothing makes a window full screen: it keeps its size.)"""
+        if full_screen and self.x.window_manager:
+            want = (0, 0, self.x.width, self.x.height)
+        else:
+            want = None
+        deadline = time.time() + timeout
+        while True:
+            geometry = self.x.geometry(self.window)
+            if geometry and (geometry == want if want else geometry[2:] == (LOGICAL_W, LOGICAL_H)):
+                break
+            if time.time() > deadline:
+                raise TestFailure("the window is %s, not %s after %.0f s" % (
+                    geometry, want or "%dx%d" % (LOGICAL_W, LOGICAL_H), timeout))
+            time.sleep(0.05)
+        self.full_screen = full_screen
+        return self.locate()
 
     def screenshot(self):
-        return self.x.screenshot(self.origin[0], self.origin[1], 1024, 768)
+        """The window as the screen shows it now, through the fit it has now."""
+        f = self.locate()
+        return WindowShot(self.x.screenshot(f.x, f.y, f.w, f.h), f)
 
     def move(self, x, y):
-        self.x.xdotool("mousemove", "--window", self.window, int(x), int(y))
+        """Moves the mouse to the logical position (x, y), through the fit the window has now."""
+        wx, wy = self.locate().to_window(x, y)
+        self.x.xdotool("mousemove", "--window", self.window, wx, wy)
         time.sleep(0.15)  # a frame or more, as a hand would take, before it clicks
 
     def click(self, x, y):
@@ -170,7 +263,7 @@ class Game:
         """Ends the program if it still runs (after a failure: the screen is kept first)."""
         if self.process.poll() is None:
             try:
-                self.x.screenshot(0, 0, 1024, 768).save_png(os.path.join(self.home, "failure.png"))
+                self.x.screenshot(0, 0, self.x.width, self.x.height).save_png(os.path.join(self.home, "failure.png"))
             except Exception:  # noqa: BLE001 - the report of a failure must not fail
                 pass
             self.process.kill()

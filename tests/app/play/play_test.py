@@ -5,12 +5,20 @@ input under an Xvfb of its own, and checks the screen, the logs and the saves.
     play_test.py <program> <repository root>                 the play test (CTest)
     play_test.py <program> <repository root> --soak MINUTES  the same play in a loop
 
-The first run makes a profile, changes an option, plays the first level to
-its end (every object, the tool, a hint, a wrong click) and reaches the
-movie, then closes the window; the second run finds the profile, the level
-reached and the option again. What is clicked is found from the rectangles
-the game's scripts trace in Log.html; what the screen shows is read back
-from the X server and compared with the game's own pictures.
+The first run is on an X screen larger than the game's logical screen
+(1024 x 768), under a window manager as on most desktops: full screen shows
+the picture scaled, with black bars, and a window of the logical size fits
+beside. It starts full screen (a first start always does), makes a profile,
+changes an option and switches to a window with the options' check box,
+plays the first level to its end (every object, the tool, a hint, a wrong
+click), switching to full screen and back with Alt+Enter on the way, goes
+full screen again during the movie, then closes the window. The second run
+is on a screen of the game's own size without a window manager: it finds
+the profile, the level reached and the options again, and a window is
+refused there. What is clicked is found from the rectangles the game's
+scripts trace in Log.html, mapped to the screen through the fit the window
+has; what the screen shows is read back from the X server and compared with
+the game's own pictures.
 """
 
 import argparse
@@ -22,12 +30,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game import Game, TestFailure  # noqa: E402
+from game import LOGICAL_H, LOGICAL_W, Game, TestFailure  # noqa: E402
 from pngread import read_png  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 TOLERANCE = 40  # per colour channel, over a patch: software rendering, filtering, blending
+BLACK = 6  # the most a channel of a bar may show
 LEVEL_TIMEOUT = 90.0
+# Full screen scales the logical screen by 1.25, with bars of 32 pixels above and below.
+SCREEN_W, SCREEN_H = 1280, 1024
+MENU_BACKGROUND = "data/Textures/scenes/menu/background.png"
 
 step_started = time.time()
 
@@ -97,19 +109,63 @@ def expect_picture_at(game, pictures, shot, path, rect, what, frame_w=None):
           "%s: the screen shows %s at (%d, %d), the picture %s" % (what, fmt(got), x, y, fmt(want)))
 
 
-def expect_background_at(shot, pictures, background, rect, what):
-    """The rectangle shows the scene's background again: the object is gone."""
-    keep_shot(shot, re.sub(r"\W+", "_", what))
+def background_difference(shot, pictures, background, rect, step=2):
+    """The median colour distance between the screen and the background picture over a logical rectangle."""
     _, _, rows = pictures.get(background)
     x1, y1, x2, y2 = [int(v) for v in rect]
     diffs = []
-    for y in range(y1 + 2, y2 - 2, 2):
-        for x in range(x1 + 2, x2 - 2, 2):
+    for y in range(y1, y2, step):
+        for x in range(x1, x2, step):
             diffs.append(colour_distance(shot.pixel(x, y), rows[y][x]))
     diffs.sort()
-    typical = diffs[len(diffs) // 2] if diffs else 999
+    return diffs[len(diffs) // 2] if diffs else 999
+
+
+def expect_background_at(shot, pictures, background, rect, what):
+    """The rectangle shows the scene's background again: the object is gone."""
+    keep_shot(shot, re.sub(r"\W+", "_", what))
+    x1, y1, x2, y2 = rect
+    typical = background_difference(shot, pictures, background, (x1 + 2, y1 + 2, x2 - 2, y2 - 2))
     check(typical <= TOLERANCE // 2,
           "%s: the screen does not show the background there (median difference %d)" % (what, typical))
+
+
+# Strips along the picture's edges where the backgrounds show nothing but themselves.
+EDGES = (("top", (0, 0, LOGICAL_W, 6)), ("left", (0, 40, 6, 220)), ("right", (LOGICAL_W - 6, 40, LOGICAL_W, 220)))
+
+
+def expect_fit(shot, pictures, background, what):
+    """The picture lies where the window's fit puts it: black bars around it,
+    and the background's own pixels right along its edges (with a background)."""
+    keep_shot(shot, re.sub(r"\W+", "_", what))
+    fit = shot.fit
+    for x1, y1, x2, y2 in fit.bars():
+        for i in range(4):  # four patches along the bar
+            if x2 - x1 >= y2 - y1:
+                patch = (x1 + (x2 - x1) * i // 4, y1, x1 + (x2 - x1) * (i + 1) // 4, y2)
+            else:
+                patch = (x1, y1 + (y2 - y1) * i // 4, x2, y1 + (y2 - y1) * (i + 1) // 4)
+            c = shot.window_mean(*patch)
+            check(max(c) <= BLACK, "%s: the bar %s of the window shows %s, not black (the window %s)" %
+                  (what, patch, fmt(c), fit))
+    for name, rect in EDGES if background else ():
+        typical = background_difference(shot, pictures, background, rect)
+        check(typical <= TOLERANCE // 2, "%s: the picture's %s edge is not where the fit puts it (median "
+              "difference %d from the background; the window %s)" % (what, name, typical, fit))
+
+
+def wait_screen(game, expect, timeout=10.0):
+    """Screenshots until one passes `expect` (which raises TestFailure until then); that one."""
+    deadline = time.time() + timeout
+    while True:
+        shot = game.screenshot()
+        try:
+            expect(shot)
+            return shot
+        except TestFailure:
+            if time.time() > deadline:
+                raise
+        time.sleep(0.1)
 
 
 def fmt(c):
@@ -117,20 +173,41 @@ def fmt(c):
 
 
 # -- the screens ------------------------------------------------------------------
-def start_game(game):
-    """Waits for the start screen; the game fills the X screen of 1024 x 768."""
+def start_game(game, pictures, full_screen):
+    """Waits for the start screen in the mode given, faded in and fitted into the window."""
     game.wait_for(r"^event screen start shown")
     game.find_window()
-    deadline = time.time() + 10
-    while True:
+    game.wait_for_window(full_screen)
+    logo = game.rects("start")["logo"]
+
+    def shown(shot):
+        expect_fit(shot, pictures, MENU_BACKGROUND, "the start screen")
+        expect_picture_at(game, pictures, shot, "data/Textures/ui/logo.png", logo, "the start screen's emblem")
+
+    wait_screen(game, shown)
+
+
+def switch_mode(game, pictures, background, full_screen, how):
+    """Switches between full screen and a window, with Alt+Enter or with `how`
+    (a function that clicks something); waits for the window to take the mode
+    and for the picture to fit it. (The scripts hear of a switch made with the
+    keys, FullScreenChange; one they make themselves they know of.)"""
+    mark = game.mark()
+    if how:
+        how()
+    else:
+        # Alt is held, as a hand holds it, until the game has seen Enter with it:
+        # the game looks at Alt once a frame, when the keys may long be up again.
+        game.x.xdotool("keydown", "alt")
         try:
-            game.locate()
-            break
-        except TestFailure:
-            if time.time() > deadline:
-                raise
-            time.sleep(0.2)
-    time.sleep(1.2)  # the screen fades in
+            game.key("Return")
+            game.wait_for(r"^event fullscreen %d$" % (1 if full_screen else 0), 15, mark)
+        finally:
+            game.x.xdotool("keyup", "alt")
+    fit = game.wait_for_window(full_screen)
+    wait_screen(game, lambda shot: expect_fit(shot, pictures, background,
+                                              "full screen" if full_screen else "a window"))
+    return fit
 
 
 def create_profile(game, name):
@@ -149,27 +226,40 @@ def create_profile(game, name):
     game.wait_for(r"^event screen menu shown", 30, mark)
 
 
-def change_music(game, value):
-    """Drags the music slider of the options to `value` and goes back to the menu."""
+def change_options(game, pictures, value):
+    """Drags the music slider of the options to `value`, switches from full
+    screen to a window with the check box, and goes back to the menu."""
     mark = game.mark()
     game.click_rect(game.rects("MainMenu")["menu_options"])
-    _, m = game.wait_for(r"^event profile options \S+ level \d+ music (\S+)", 30, mark)
+    _, m = game.wait_for(r"^event profile options \S+ level \d+ music (\S+) effects \S+ fullscreen 1", 30, mark)
     old = float(m.group(1))
     x1, y1, x2, y2 = game.rects("OptionsScreen")["options_music"]
     y = (y1 + y2) / 2
     game.drag(x1 + old * (x2 - x1), y, x1 + value * (x2 - x1), y)
-    # A window is not allowed on a screen of the game's own size: the switch
-    # is refused with a message, which the player closes.
+    fit = switch_mode(game, pictures, MENU_BACKGROUND, False,
+                      lambda: game.click_rect(game.rects("OptionsScreen")["options_fullscreen"]))
+    step("the check box made a window (%s)" % fit)
     mark = game.mark()
+    game.click_rect(game.rects("OptionsScreen")["options_back"])
+    _, m = game.wait_for(r"^event profile saved \S+ level \d+ music (\S+) effects \S+ fullscreen (\d)", 30, mark)
+    check(abs(float(m.group(1)) - value) < 0.05, "the music volume is %s after the drag to %.2f" % (m.group(1), value))
+    check(m.group(2) == "0", "the profile keeps full screen after the switch to a window")
+    game.wait_for(r"^event screen menu shown", 30, mark)
+    return float(m.group(1))
+
+
+def refuse_window(game):
+    """Without room for a window the options' check box is refused with a
+    message, which the player closes."""
+    mark = game.mark()
+    game.click_rect(game.rects("MainMenu")["menu_options"])
+    game.wait_for(r"^event screen options shown", 30, mark)
     game.click_rect(game.rects("OptionsScreen")["options_fullscreen"])
     game.wait_for(r"^event message ", 30, mark)
     game.click_rect(game.rects("message")["message_ok"])
     mark = game.mark()
     game.click_rect(game.rects("OptionsScreen")["options_back"])
-    _, m = game.wait_for(r"^event profile saved \S+ level \d+ music (\S+)", 30, mark)
-    check(abs(float(m.group(1)) - value) < 0.05, "the music volume is %s after the drag to %.2f" % (m.group(1), value))
     game.wait_for(r"^event screen menu shown", 30, mark)
-    return float(m.group(1))
 
 
 def level_objects(game, level, after):
@@ -182,8 +272,15 @@ def level_objects(game, level, after):
     return objects
 
 
-def play_level(game, pictures, level, scene_dir, after, checks=True):
-    """Plays one level (opened after trace line `after`) to its end; returns the trace index where it ended."""
+def texture_of(scene_dir, name):
+    return scene_dir + "/" + re.sub(r"_\d+$", "", name) + ".png"
+
+
+def play_level(game, pictures, level, scene_dir, after, checks=True, switch=False):
+    """Plays one level (opened after trace line `after`) to its end; returns the trace index where it ended.
+
+    With `switch`, Alt+Enter takes the game to the other mode (full screen or a
+    window) half way through the objects in sight, and back before the last ones."""
     mark = after
     _, m = game.wait_for(r"^event level loaded " + level, LEVEL_TIMEOUT, mark)
     loaded = game.mark()
@@ -199,8 +296,8 @@ def play_level(game, pictures, level, scene_dir, after, checks=True):
     first = tasks[0]
     if checks:
         shot = game.screenshot()
-        texture = scene_dir + "/" + re.sub(r"_\d+$", "", first) + ".png"
-        expect_picture_at(game, pictures, shot, texture, rects[first], "the %s before it is found" % first)
+        expect_picture_at(game, pictures, shot, texture_of(scene_dir, first), rects[first],
+                          "the %s before it is found" % first)
         step("%s: the scene shows its objects" % level)
 
         # A click on the empty sky is a wrong click: a red cross where it was.
@@ -218,7 +315,14 @@ def play_level(game, pictures, level, scene_dir, after, checks=True):
 
     # Every object in sight, then the tool, then what it reveals.
     mark = game.mark()
-    for name in tasks:
+    start_mode = game.full_screen
+    for i, name in enumerate(tasks):
+        if switch and i == len(tasks) // 2:
+            # The picture scaled the other way; the rest found by clicks through the new fit.
+            fit = switch_mode(game, pictures, background, not start_mode, None)
+            wait_screen(game, lambda shot: expect_picture_at(game, pictures, shot, texture_of(scene_dir, name),
+                                                             rects[name], "the %s after the switch" % name))
+            step("%s: Alt+Enter to %s (%s)" % (level, "full screen" if game.full_screen else "a window", fit))
         game.click(*centre(rects[name]))
         game.wait_for(r"^event found %s %s$" % (level, name), 15, mark)
     step("%s: %d objects found" % (level, len(tasks)))
@@ -256,7 +360,14 @@ def play_level(game, pictures, level, scene_dir, after, checks=True):
         step("%s: the hint points at the %s" % (level, hidden[0]))
 
     rects = game.rects(level)
-    time.sleep(0.6)  # the revealed object fades in
+    if switch:
+        fit = switch_mode(game, pictures, background, start_mode, None)
+        name = hidden[0]
+        wait_screen(game, lambda shot: expect_picture_at(game, pictures, shot, texture_of(scene_dir, name),
+                                                         rects[name], "the %s after the switch back" % name))
+        step("%s: Alt+Enter back to %s (%s)" % (level, "full screen" if game.full_screen else "a window", fit))
+    else:
+        time.sleep(0.6)  # the revealed object fades in
     for name in hidden:
         game.click(*centre(rects[name]))
         game.wait_for(r"^event found %s %s$" % (level, name), 15, mark)
@@ -305,53 +416,63 @@ def check_saves(save, name, level, music):
 
 
 # -- the test and the soak ----------------------------------------------------------
-def play_test(args, x, home):
+def play_test(args, home):
     pictures = Pictures(args.root)
     name = "Tester"
-    step("first run")
-    game = Game(args.program, args.root, home, x)
+    step("first run, with a window manager")
+    x = XSession(SCREEN_W, SCREEN_H, window_manager=True)
     try:
-        start_game(game)
-        rects = game.rects("start")
-        expect_picture_at(game, pictures, game.screenshot(), "data/Textures/ui/logo.png", rects["logo"],
-                          "the start screen's emblem")
-        step("the start screen shows the emblem")
-        create_profile(game, name)
-        step("profile %s created" % name)
-        music = change_music(game, 0.3)
-        step("music volume changed to %.2f" % music)
-        mark = game.mark()
-        game.click_rect(game.rects("MainMenu")["menu_level1"])
-        play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark)
-        game.wait_for(r"^event profile saved %s level 2" % name, 15, mark)
-        check_movie(game)
-        game.close()
-        step("the window closed")
+        game = Game(args.program, args.root, home, x)
+        try:
+            start_game(game, pictures, full_screen=True)
+            step("the start screen shows the emblem, full screen (%s)" % game.fit)
+            create_profile(game, name)
+            step("profile %s created" % name)
+            music = change_options(game, pictures, 0.3)
+            step("music volume changed to %.2f" % music)
+            mark = game.mark()
+            game.click_rect(game.rects("MainMenu")["menu_level1"])
+            play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark, switch=True)
+            game.wait_for(r"^event profile saved %s level 2" % name, 15, mark)
+            game.wait_for(r"^event movie started 1", 30, mark)
+            fit = switch_mode(game, pictures, None, True, None)
+            step("Alt+Enter to full screen during the movie (%s)" % fit)
+            check_movie(game)
+            game.close()
+            step("the window closed")
+        finally:
+            game.kill()
     finally:
-        game.kill()
+        x.close()
     check_clean_exit(game, "first run")
     check_saves(game.save, name, 2, music)
     step("first run: clean exit, saves written")
 
-    step("second run")
-    game = Game(args.program, args.root, home, x)
+    # A screen of the game's own size, without a window manager: full screen
+    # maps 1:1, and there is no room for a window.
+    step("second run, on a screen of %dx%d without a window manager" % (LOGICAL_W, LOGICAL_H))
+    x = XSession(LOGICAL_W, LOGICAL_H)
     try:
-        _, m = game.wait_for(r"^event profile loaded (\S+) level (\d+) music (\S+) effects \S+ fullscreen (\d)", 60)
-        check(m.group(1) == name, "the profile loaded is %s" % m.group(1))
-        check(m.group(2) == "2", "the level reached is %s, not 2" % m.group(2))
-        check(abs(float(m.group(3)) - music) < 0.01, "the music volume is %s, not %.2f" % (m.group(3), music))
-        check(m.group(4) == "1", "the profile keeps a window it was refused")
-        game.wait_for(r"^event screen start shown")
-        game.find_window()
-        game.locate()
-        time.sleep(1.2)
-        mark = game.mark()
-        game.click_rect(game.rects("start")["start_play"])
-        game.wait_for(r"^event profile menu %s level 2 " % name, 30, mark)
-        step("the profile, the level reached and the option came back")
-        game.close()
+        game = Game(args.program, args.root, home, x)
+        try:
+            _, m = game.wait_for(r"^event profile loaded (\S+) level (\d+) music (\S+) effects \S+ fullscreen (\d)",
+                                 60)
+            check(m.group(1) == name, "the profile loaded is %s" % m.group(1))
+            check(m.group(2) == "2", "the level reached is %s, not 2" % m.group(2))
+            check(abs(float(m.group(3)) - music) < 0.01, "the music volume is %s, not %.2f" % (m.group(3), music))
+            check(m.group(4) == "1", "the profile does not keep the full screen it ended in")
+            start_game(game, pictures, full_screen=True)
+            mark = game.mark()
+            game.click_rect(game.rects("start")["start_play"])
+            game.wait_for(r"^event profile menu %s level 2 " % name, 30, mark)
+            step("the profile, the level reached and the options came back (%s)" % game.fit)
+            refuse_window(game)
+            step("a window refused where there is no room for it")
+            game.close()
+        finally:
+            game.kill()
     finally:
-        game.kill()
+        x.close()
     check_clean_exit(game, "second run")
     step("second run: clean exit")
 
@@ -365,35 +486,39 @@ def merge_frames(game, after, hist):
                 hist[int(ms)] = hist.get(int(ms), 0) + int(n)
 
 
-def soak(args, x, home):
+def soak(args, home):
     pictures = Pictures(args.root)
-    game = Game(args.program, args.root, home, x)
     hist, rounds, samples = {}, 0, []
+    x = XSession(SCREEN_W, SCREEN_H, window_manager=True)
     try:
-        start_game(game)
-        create_profile(game, "Soak")
-        end = time.time() + args.soak * 60
-        while True:
-            mark = game.mark()
-            game.click_rect(game.rects("MainMenu")["menu_level1"])
-            play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark, checks=(rounds == 0))
-            game.wait_for(r"^event movie started 1", 30, mark)
-            play_level(game, pictures, "Library", "data/Textures/scenes/library", mark, checks=(rounds == 0))
-            game.wait_for(r"^event screen credits shown", 30, mark)
-            time.sleep(2.0)
-            back = game.rects("credits")["credits_back"]
-            game.click_rect(back)
-            game.wait_for(r"^event screen menu shown", 30, mark)
-            merge_frames(game, mark, hist)
-            rounds += 1
-            time.sleep(1.0)
-            samples.append(game.rss_kib())
-            print("soak: round %d, resident memory %d KiB" % (rounds, samples[-1]), flush=True)
-            if time.time() >= end and rounds >= 10:
-                break
-        game.close()
+        game = Game(args.program, args.root, home, x)
+        try:
+            start_game(game, pictures, full_screen=True)
+            create_profile(game, "Soak")
+            end = time.time() + args.soak * 60
+            while True:
+                mark = game.mark()
+                game.click_rect(game.rects("MainMenu")["menu_level1"])
+                play_level(game, pictures, "Garden", "data/Textures/scenes/garden", mark, checks=(rounds == 0))
+                game.wait_for(r"^event movie started 1", 30, mark)
+                play_level(game, pictures, "Library", "data/Textures/scenes/library", mark, checks=(rounds == 0))
+                game.wait_for(r"^event screen credits shown", 30, mark)
+                time.sleep(2.0)
+                back = game.rects("credits")["credits_back"]
+                game.click_rect(back)
+                game.wait_for(r"^event screen menu shown", 30, mark)
+                merge_frames(game, mark, hist)
+                rounds += 1
+                time.sleep(1.0)
+                samples.append(game.rss_kib())
+                print("soak: round %d, resident memory %d KiB" % (rounds, samples[-1]), flush=True)
+                if time.time() >= end and rounds >= 10:
+                    break
+            game.close()
+        finally:
+            game.kill()
     finally:
-        game.kill()
+        x.close()
     check_clean_exit(game, "soak")
     total = sum(hist.values())
     median, seen = 0, 0
@@ -437,24 +562,18 @@ def main():
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     home = tempfile.mkdtemp(prefix="velmora-play-")
-    # A screen of the game's own size: full screen then maps 1:1, and no switch
-    # to a window is needed. Work-around: after a switch from full screen to a
-    # window the picture keeps the full screen's letterbox until that is
-    # mended; then a larger screen and Alt+Enter can be played too.
-    x = XSession(1024, 768)
     failed = False
     try:
         if args.soak > 0:
-            soak(args, x, home)
+            soak(args, home)
         else:
-            play_test(args, x, home)
+            play_test(args, home)
     except TestFailure as e:
         failed = True
         print("FAIL: %s" % e)
         print("      the screen at the failure: %s" % os.path.join(home, "failure.png"))
         args.keep = True
     finally:
-        x.close()
         if args.keep:
             print("play: logs and saves kept in %s" % home)
         else:
