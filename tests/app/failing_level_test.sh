@@ -8,13 +8,8 @@ set -u
 program=$1
 root=$2
 
-home=$(mktemp -d /tmp/velmora-e2e-level-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-save="$home/data/Quorvel Game Studios/Larkspire/SE"
-
+source "$(dirname "$0")/session.sh"
+new_home e2e-level
 fail() { echo "FAIL: $*"; [ -f "$save/app.log" ] && sed 's/^/  app.log: /' "$save/app.log"; exit 1; }
 
 game="$home/game"
@@ -36,21 +31,7 @@ function BrokenLevel(name)
 end
 LUA
 
-(cd "$game" && exec "$program") >"$home/out.txt" 2>&1 &
-pid=$!
-for _ in $(seq 300); do
-    grep -q "EntityManager is created." "$save/app.log" 2>/dev/null && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-sleep 2
-kill -TERM "$pid" 2>/dev/null || fail "the game ended after the level's error: $(tail -5 "$home/out.txt")"
-waited=0
-while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
-kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "no clean exit within 30 s of SIGTERM"; }
-wait "$pid"
-rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc: $(tail -5 "$home/out.txt")"
+run_and_close "$game" started 2
 count=$(grep -o "OnLoaded of the broken level failed" "$save/Log.html" | wc -l)
 [ "$count" -eq 1 ] || fail "the level's error is in Log.html $count times, not once"
 grep -qF -- "----HINT: EntityManager is destroyed (0)." "$save/app.log" || fail "no clean teardown"

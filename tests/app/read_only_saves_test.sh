@@ -11,39 +11,14 @@ set -u
 program=$1
 root=$2
 
-home=$(mktemp -d /tmp/velmora-readonly-XXXXXX)
-trap 'chmod -R u+w "$home"; rm -rf "$home"' EXIT
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-save="$home/data/Quorvel Game Studios/Larkspire/SE"
+source "$(dirname "$0")/session.sh"
+new_home readonly
 notice="nothing will be saved"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# run_once <ready> [command ...]: one start, closed once <ready> is true.
+run_once() { local ready=$1; shift; run_and_close "$root" "$ready" 1 "$@"; }
 
-# Starts the program, waits until `ready` finds what it waits for (at most
-# 30 s), closes it with SIGTERM and expects a clean exit.
-run_once() {
-    local ready=$1
-    shift
-    (cd "$root" && exec "$@" "$program") >"$home/out.txt" 2>&1 &
-    local pid=$!
-    for _ in $(seq 300); do
-        $ready && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    sleep 1
-    kill -TERM "$pid" 2>/dev/null || fail "the program ended by itself: $(cat "$home/out.txt")"
-    local waited=0
-    while kill -0 "$pid" 2>/dev/null && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
-    kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "no clean exit within 30 s of SIGTERM"; }
-    wait "$pid"
-    local rc=$?
-    [ $rc -eq 0 ] || fail "exit code $rc: $(cat "$home/out.txt")"
-}
-
-started() { grep -q "EntityManager is created." "$save/app.log" 2>/dev/null; }
 noticed() { grep -q "$notice" "$home/out.txt" 2>/dev/null; }
 snapshot() { (cd "$save" && find . -exec sh -c 'printf "%s " "$1"; [ -f "$1" ] && sha256sum < "$1" || echo dir' _ {} \; | sort); }
 
