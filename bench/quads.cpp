@@ -13,20 +13,18 @@
 #include "hgeSprite.h"
 #include "os/SystemInfo.h"
 
-#include "support/HeapCounter.h"
+#include "support/SpriteRuns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace
 {
 
-constexpr int kWidth = 1024, kHeight = 768;
+using bench_support::Sprite;
+constexpr int kWidth = bench_support::kSpriteScreenWidth, kHeight = bench_support::kSpriteScreenHeight;
 
 HGE* g_hge = nullptr;
 HTEXTURE g_texture = 0;
@@ -35,36 +33,6 @@ double g_emptyFrameUs = 0;
 bool FrameFunc()
 {
     return true;
-}
-
-// Where the sprites of a run are: on the screen; all off it (the CPU's share
-// alone, as far as the renderer lets a quad go); on it as specks a
-// sixteenth of a pixel across (every quad goes all the way through the driver,
-// with nothing to fill).
-enum Where
-{
-    kOnScreen,
-    kOffScreen,
-    kSpecks,
-};
-
-struct Sprite
-{
-    float x, y, angle, spin, size;
-    DWORD color;
-};
-
-std::vector<Sprite> MakeSprites(int count, int where)
-{
-    std::vector<Sprite> sprites(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        sprites[size_t(i)] = {float((i * 37) % kWidth) + (where == kOffScreen ? 2 * kWidth : 0),
-                              float((i * 91) % kHeight),
-                              float(i) * 0.01f,
-                              0.001f * float(1 + i % 7),
-                              where == kSpecks ? 1.0f / 512 : 1.0f,
-                              ARGB(255, (i * 13) & 0xFF, (i * 29) & 0xFF, (i * 53) & 0xFF)};
-    return sprites;
 }
 
 void Frame(hgeSprite& sprite, const std::vector<Sprite>& sprites)
@@ -82,58 +50,24 @@ void Frame(hgeSprite& sprite, const std::vector<Sprite>& sprites)
 void BM_EmptyFrame(benchmark::State& state)
 {
     hgeSprite sprite(g_texture, 0, 0, 32, 32);
-    const std::vector<Sprite> none;
-    const long before = bench_support::HeapAllocationCount();
-    for (auto _ : state)
-        Frame(sprite, none);
-    state.counters["allocs/frame"] =
-        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+    bench_support::RunEmptyFrames(state, [&](const std::vector<Sprite>& none) { Frame(sprite, none); });
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Args: sprite count, where they are drawn.
 void BM_Sprites(benchmark::State& state)
 {
-    const int count = int(state.range(0));
-    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
     hgeSprite sprite(g_texture, 0, 0, 32, 32);
     sprite.SetHotSpot(16, 16);
-    double totalUs = 0;
-    const long before = bench_support::HeapAllocationCount();
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (Sprite& s : sprites)
-            s.angle += s.spin;
-        Frame(sprite, sprites);
-        totalUs +=
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double frameUs = totalUs / double(state.iterations());
-    state.counters["us/sprite"] = std::max(0.0, frameUs - g_emptyFrameUs) / double(count);
-    state.counters["allocs/frame"] =
-        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+    bench_support::RunSprites(state, g_emptyFrameUs,
+                              [&](const std::vector<Sprite>& sprites) { Frame(sprite, sprites); });
 }
-BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
-    ->ArgNames({"sprites", "where"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Sprites)->Apply(bench_support::SpriteRunArguments);
 
 void MeasureEmptyFrame()
 {
     hgeSprite sprite(g_texture, 0, 0, 32, 32);
-    const std::vector<Sprite> none;
-    std::vector<double> us;
-    for (int i = 0; i < 200; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        Frame(sprite, none);
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(us.begin(), us.begin() + 100, us.end());
-    g_emptyFrameUs = us[100];
+    g_emptyFrameUs =
+        bench_support::MedianEmptyFrameUs([&](const std::vector<Sprite>& none) { Frame(sprite, none); });
 }
 
 } // namespace

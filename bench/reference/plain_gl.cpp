@@ -7,7 +7,7 @@
 // renderer's frame cost is judged against this program, run side by side on
 // the same machine (bench/reference/compare.sh). It is the only GL code outside
 // platform/ and links nothing of the program but the heap counter.
-#include "support/HeapCounter.h"
+#include "support/SpriteRuns.h"
 
 #include <SDL.h>
 
@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,27 +85,12 @@ void main()
 struct Vertex
 {
     float x, y, u, v;
-    uint32_t color;
+    uint32_t color; // 0xAARRGGBB
 };
 
-// Where the sprites of a run are: on the screen; all off it (the CPU's share
-// alone, as far as the renderer lets a quad go); on it as specks a
-// sixteenth of a pixel across (every quad goes all the way through the driver,
-// with nothing to fill).
-enum Where
-{
-    kOnScreen,
-    kOffScreen,
-    kSpecks,
-};
-
-struct Sprite
-{
-    float x, y, angle, spin, size;
-    uint32_t color;
-};
-
-constexpr int kWidth = 1024, kHeight = 768, kMaxSprites = 50000;
+using bench_support::Sprite;
+constexpr int kWidth = bench_support::kSpriteScreenWidth, kHeight = bench_support::kSpriteScreenHeight;
+constexpr int kMaxSprites = 50000;
 
 SDL_Window* g_window = nullptr;
 std::vector<Vertex> g_vertices;
@@ -134,59 +118,17 @@ void Frame(const std::vector<Sprite>& sprites)
     SDL_GL_SwapWindow(g_window);
 }
 
-std::vector<Sprite> MakeSprites(int count, int where)
-{
-    std::vector<Sprite> sprites(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        const uint32_t r = uint32_t(i * 13) & 0xFF, g = uint32_t(i * 29) & 0xFF, b = uint32_t(i * 53) & 0xFF;
-        sprites[size_t(i)] = {float((i * 37) % kWidth) + (where == kOffScreen ? 2 * kWidth : 0),
-                              float((i * 91) % kHeight),
-                              float(i) * 0.01f,
-                              0.001f * float(1 + i % 7),
-                              where == kSpecks ? 1.0f / 512 : 1.0f,
-                              0xFF000000u | (b << 16) | (g << 8) | r}; // bytes R, G, B, A in memory
-    }
-    return sprites;
-}
-
 void BM_EmptyFrame(benchmark::State& state)
 {
-    const std::vector<Sprite> none;
-    const long before = bench_support::HeapAllocationCount();
-    for (auto _ : state)
-        Frame(none);
-    state.counters["allocs/frame"] =
-        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+    bench_support::RunEmptyFrames(state, Frame);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Args: sprite count, where they are drawn.
 void BM_Sprites(benchmark::State& state)
 {
-    const int count = int(state.range(0));
-    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
-    double totalUs = 0;
-    const long before = bench_support::HeapAllocationCount();
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (Sprite& s : sprites)
-            s.angle += s.spin;
-        Frame(sprites);
-        totalUs +=
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double frameUs = totalUs / double(state.iterations());
-    state.counters["us/sprite"] = std::max(0.0, frameUs - g_emptyFrameUs) / double(count);
-    state.counters["allocs/frame"] =
-        double(bench_support::HeapAllocationCount() - before) / double(state.iterations());
+    bench_support::RunSprites(state, g_emptyFrameUs, Frame);
 }
-BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
-    ->ArgNames({"sprites", "where"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Sprites)->Apply(bench_support::SpriteRunArguments);
 
 bool Start()
 {
@@ -245,7 +187,7 @@ bool Start()
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), // 0xAARRGGBB
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     std::vector<uint32_t> indices(size_t(kMaxSprites) * 6);
     for (uint32_t q = 0; q < uint32_t(kMaxSprites); ++q)
@@ -265,23 +207,6 @@ bool Start()
     return true;
 }
 
-// The empty frame's time, taken before the runs, so that each sprite run can
-// give the cost of one sprite.
-void MeasureEmptyFrame()
-{
-    const std::vector<Sprite> none;
-    std::vector<double> us;
-    for (int i = 0; i < 200; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        Frame(none);
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(us.begin(), us.begin() + 100, us.end());
-    g_emptyFrameUs = us[100];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,7 +216,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plain_gl: no window or GL 3.3 context: %s\n", SDL_GetError());
         return 1;
     }
-    MeasureEmptyFrame();
+    g_emptyFrameUs = bench_support::MedianEmptyFrameUs(Frame);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

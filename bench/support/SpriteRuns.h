@@ -1,0 +1,125 @@
+// The sprite frames that bench/quads.cpp (through the renderer) and
+// bench/reference/plain_gl.cpp (plain OpenGL) both draw, and the timing of
+// their runs, so that the two programs measure the same thing the same way.
+// A program gives a function that draws one frame of a list of sprites.
+#pragma once
+
+#include "support/HeapCounter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace bench_support
+{
+
+// The logical screen the sprites are laid out on.
+constexpr int kSpriteScreenWidth = 1024, kSpriteScreenHeight = 768;
+
+// Where the sprites of a run are: on the screen; all off it (the CPU's share
+// alone, as far as the renderer lets a quad go); on it as specks a
+// sixteenth of a pixel across (every quad goes all the way through the driver,
+// with nothing to fill).
+enum SpritePlace
+{
+    kOnScreen,
+    kOffScreen,
+    kSpecks,
+};
+
+// A 32x32 sprite: its centre, rotation, spin per frame, scale and colour (0xAARRGGBB).
+struct Sprite
+{
+    float x, y, angle, spin, size;
+    uint32_t color;
+};
+
+inline std::vector<Sprite> MakeSprites(int count, int where)
+{
+    std::vector<Sprite> sprites(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const uint32_t r = uint32_t(i * 13) & 0xFF, g = uint32_t(i * 29) & 0xFF, b = uint32_t(i * 53) & 0xFF;
+        sprites[size_t(i)] = {float((i * 37) % kSpriteScreenWidth) +
+                                  (where == kOffScreen ? 2 * kSpriteScreenWidth : 0),
+                              float((i * 91) % kSpriteScreenHeight),
+                              float(i) * 0.01f,
+                              0.001f * float(1 + i % 7),
+                              where == kSpecks ? 1.0f / 512 : 1.0f,
+                              0xFF000000u | (r << 16) | (g << 8) | b};
+    }
+    return sprites;
+}
+
+// The arguments of a sprite run (sprite count, where they are) and its units.
+inline void SpriteRunArguments(benchmark::internal::Benchmark* run)
+{
+    run->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
+        ->ArgNames({"sprites", "where"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+inline double PerFrame(long count, const benchmark::State& state)
+{
+    return double(count) / double(state.iterations());
+}
+
+// The median time of a frame without sprites, in microseconds, taken before
+// the runs so that each sprite run can give the cost of one sprite.
+template <class DrawFrame>
+double MedianEmptyFrameUs(DrawFrame draw)
+{
+    const std::vector<Sprite> none;
+    std::vector<double> us;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        draw(none);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(us.begin(), us.begin() + 100, us.end());
+    return us[100];
+}
+
+// The frame with no sprites; "allocs/frame" counts every heap allocation of
+// the process, the GL driver's included.
+template <class DrawFrame>
+void RunEmptyFrames(benchmark::State& state, DrawFrame draw)
+{
+    const std::vector<Sprite> none;
+    const long before = HeapAllocationCount();
+    for (auto _ : state)
+        draw(none);
+    state.counters["allocs/frame"] = PerFrame(HeapAllocationCount() - before, state);
+}
+
+// A sprite run of the arguments SpriteRunArguments gives: every frame turns
+// each sprite by its spin and draws them all. "us/sprite" is a sprite's share
+// of the frame: the frame time less the empty frame's, per sprite.
+template <class DrawFrame>
+void RunSprites(benchmark::State& state, double emptyFrameUs, DrawFrame draw)
+{
+    const int count = int(state.range(0));
+    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
+    double totalUs = 0;
+    const long before = HeapAllocationCount();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (Sprite& s : sprites)
+            s.angle += s.spin;
+        draw(sprites);
+        totalUs +=
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double frameUs = totalUs / double(state.iterations());
+    state.counters["us/sprite"] = std::max(0.0, frameUs - emptyFrameUs) / double(count);
+    state.counters["allocs/frame"] = PerFrame(HeapAllocationCount() - before, state);
+}
+
+} // namespace bench_support
