@@ -152,10 +152,12 @@ def _():
     c.rect(0, 0, w, h + 30, GOLD_DARK, radius=30)
     c.rect(3, 3, w - 3, h + 30, WOOD, radius=27,
            paint=lambda x, y: shade(mix(rgba("7a5030"), rgba("4a2e1a"), y / h), 0.92 + 0.16 * noise(int(x / 7), int(y / 2), 3)))
-    # the parchment where the task list is written
-    c.rect(220, 14, 820, 110, rgba("efe2c0"), radius=12,
-           paint=lambda x, y: shade(rgba("efe2c0"), 0.94 + 0.06 * noise(int(x / 3), int(y / 3), 5)))
-    c.rect(220, 14, 820, 22, (120, 80, 40, 60), radius=6)
+    # the dark inlay where the task list is written: the program draws the rows
+    # in a light tan (0xFFB49970), the flagged one in gold
+    c.rect(218, 12, 822, 112, GOLD_DARK, radius=14)
+    c.rect(220, 14, 820, 110, rgba("2b1a0e"), radius=12,
+           paint=lambda x, y: shade(rgba("2b1a0e"), 0.9 + 0.2 * noise(int(x / 3), int(y / 3), 5)))
+    c.rect(220, 14, 820, 22, (0, 0, 0, 70), radius=6)
     # the inventory's pocket on the left, the hint's socket on the right
     c.rect(20, 16, 200, 108, rgba("2e1c10"), radius=14)
     c.ring(924, 62, 46, 6, GOLD_DARK)

@@ -15,7 +15,7 @@ function Menu:init(screen)
     self.levels = {}
     for i, level in ipairs(LEVELS) do
         local button = UI.Button(screen, self, "menu_level" .. i, level.title, SCR_W / 2, 220 + i * 70, "OnLevel" .. i)
-        button:GetCaption():SetScale(0.38)
+        button:GetCaption():SetScale(0.34)
         button:SetEnabled(i <= reached)
         self.levels[i] = button
     end

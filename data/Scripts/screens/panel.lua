@@ -28,7 +28,7 @@ function PanelOnSceneLoad(panel)
     PanelScript.panel = panel
     PanelScript.ready = false
     -- The task rows are written from 10 pixels below the bar's place: it is
-    -- placed 40 pixels into its picture, so that the rows sit on the parchment.
+    -- placed 40 pixels into its picture, so that the rows sit on the dark inlay.
     panel:CreateObject("panel_bottom_ho", Animation("data/Textures/ui/panel.png", 1024, 120, 40), SCR_W / 2,
         BAR_TOP + 40, 0, 0, 1, 1)
     PanelScript.hint = panel:CreateObject("hint", Animation("data/Textures/ui/hint.png", 96, 96), HINT_X, HINT_Y, 2, 0, 1, 1)
