@@ -109,7 +109,7 @@ public:
     bool Input_GetKeyState(int key) override { return input_.Held(key); }
     const char* Input_GetKeyName(int key) override { return InputState::KeyName(key); }
     int Input_GetKey() override { return input_.LastKey(); }
-    int Input_GetChar() override { return input_.LastChar(); }
+    int Input_GetChar() override { return input_.TakeChar(); }
     bool Input_GetEvent(hgeInputEvent* event) override;
 
     bool Gfx_BeginScene(HTARGET target = 0) override;

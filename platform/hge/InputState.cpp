@@ -1,5 +1,7 @@
 #include "hge/InputState.h"
 
+#include <algorithm>
+
 namespace platform::hge
 {
 
@@ -39,7 +41,7 @@ void InputState::KeyDown(int vk, bool repeat, int modifiers)
     if (vk == HGEK_BACKSPACE || vk == HGEK_TAB || vk == HGEK_ENTER || vk == HGEK_ESCAPE)
         chr = vk;
     if (chr)
-        lastChar_ = chr;
+        Typed(chr);
     Push(INPUT_KEYDOWN, vk, modifiers | (repeat ? HGEINP_REPEAT : 0), chr, 0);
 }
 
@@ -57,7 +59,7 @@ void InputState::Text(unsigned codePoint, int modifiers)
     const int chr = SingleByteChar(codePoint);
     if (!chr || chr == HGEK_BACKSPACE || chr == HGEK_TAB || chr == HGEK_ENTER || chr == HGEK_ESCAPE)
         return; // those come with their key-down
-    lastChar_ = chr;
+    Typed(chr);
     // The character belongs to the key-down just before it.
     if (events_.size() > nextEvent_)
     {
@@ -108,12 +110,35 @@ void InputState::ClearFrame()
     events_.clear();
     nextEvent_ = 0;
     lastKey_ = 0;
-    lastChar_ = 0;
     wheel_ = 0;
+    if (charTaken_ && typedCount_ > 0)
+    {
+        // The one handed out goes; the rest wait for the next frames.
+        std::copy(typed_ + 1, typed_ + typedCount_, typed_);
+        --typedCount_;
+    }
+    else
+    {
+        typedCount_ = 0;
+    }
+    charTaken_ = false;
+}
+
+void InputState::Typed(int chr)
+{
+    if (typedCount_ < kHeldChars)
+        typed_[typedCount_++] = chr;
+}
+
+int InputState::TakeChar()
+{
+    charTaken_ = true;
+    return typedCount_ > 0 ? typed_[0] : 0;
 }
 
 void InputState::ReleaseAll()
 {
+    typedCount_ = 0; // nothing typed before the focus went is handed out after it
     for (int k = 1; k < 256; ++k)
     {
         if (held_[k])

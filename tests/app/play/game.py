@@ -232,9 +232,9 @@ class Game:
         time.sleep(0.1)
 
     def type_text(self, text):
-        # The game takes one typed character a frame (Input_GetChar): keys are
-        # typed slower than the slowest frames of a sanitizer build.
-        self.x.xdotool("type", "--delay", "250", text)
+        # All at once, faster than any frame: a text field takes one character
+        # a frame, and the program must hold the rest of a burst for it.
+        self.x.xdotool("type", "--delay", "0", text)
 
     def key(self, name):
         self.x.xdotool("key", name)

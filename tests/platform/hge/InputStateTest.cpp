@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using platform::hge::InputState;
 
 TEST(InputStateTest, TypedCharactersBecomeSingleBytes)
@@ -49,18 +51,61 @@ TEST(InputStateTest, CharacterJoinsItsKeyDownAndEditingKeysCarryTheirOwn)
     EXPECT_EQ(e.key, 0);
     EXPECT_EQ(e.chr, 0xE1);
     EXPECT_FALSE(input.NextEvent(e));
-    EXPECT_EQ(input.LastChar(), 0xE1);
     EXPECT_EQ(input.LastKey(), HGEK_BACKSPACE);
 
-    input.ClearFrame();
+    input.ClearFrame(); // nobody asked for a character: the frame's are gone with it
     EXPECT_FALSE(input.NextEvent(e));
-    EXPECT_EQ(input.LastChar(), 0);
+    EXPECT_EQ(input.TakeChar(), 0);
     EXPECT_TRUE(input.Held(HGEK_A)); // still down
     EXPECT_FALSE(input.Pressed(HGEK_A));
 
     input.ReleaseAll();
     EXPECT_FALSE(input.Held(HGEK_A));
     EXPECT_TRUE(input.Released(HGEK_A));
+}
+
+// A reader taking one character a frame gets every character of a burst
+// typed within one frame, in order, one a frame; characters typed in a frame
+// nobody reads, or before the focus went, never reach a later reader.
+TEST(InputStateTest, ABurstOfCharactersReachesAReaderOneAFrame)
+{
+    InputState input;
+    for (unsigned c : {'J', 'a', 'n', 'a'})
+        input.Text(c, 0);
+    input.KeyDown(HGEK_ENTER, false, 0);
+    std::string read;
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        const int c = input.TakeChar();
+        if (c)
+            read += char(c);
+        EXPECT_EQ(input.TakeChar(), c) << "a second reader of the frame gets the same character";
+        input.ClearFrame();
+        if (frame == 1)
+            input.Text('!', 0); // typed while the burst is still being handed out: it comes after
+    }
+    EXPECT_EQ(read, "Jana\r!");
+
+    input.Text('x', 0);
+    input.ClearFrame(); // a frame nobody read
+    EXPECT_EQ(input.TakeChar(), 0);
+
+    input.Text('y', 0);
+    input.Text('z', 0);
+    EXPECT_EQ(input.TakeChar(), 'y');
+    input.ClearFrame();
+    input.ReleaseAll(); // the focus went
+    EXPECT_EQ(input.TakeChar(), 0);
+
+    for (int i = 0; i < 100; ++i) // a paste of 100: the first 64 are held, the rest dropped
+        input.Text('a' + unsigned(i % 26), 0);
+    int handed = 0;
+    while (input.TakeChar())
+    {
+        ++handed;
+        input.ClearFrame();
+    }
+    EXPECT_EQ(handed, 64);
 }
 
 TEST(InputStateTest, MouseButtonsAreKeysAndWheelAddsUp)

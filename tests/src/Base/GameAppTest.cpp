@@ -259,7 +259,9 @@ TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
             EXPECT_NE(a.messages[0].find("The save folder " + readOnly + " "), std::string::npos)
                 << a.messages[0];
             if (!c.noticeOnStderr)
+            {
                 EXPECT_EQ(Count(testsupport::ReadText(saves / "Log.html"), "nothing will be saved"), 1u);
+            }
             app.reset(); // what it writes as it ends is refused too
         }
         ASSERT_EQ(std::system(("chmod -R u+w '" + readOnly + "'").c_str()), 0);
@@ -369,7 +371,9 @@ protected:
         Corvane::CScriptManager::GetInstance().RunString(
             "StartApplication = nil RegisterConsoleCommands = nil");
         if (startFolder[0])
+        {
             EXPECT_EQ(chdir(startFolder), 0);
+        }
     }
 
     testsupport::ScratchFolder game{"gameloop-game"};
