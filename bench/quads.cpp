@@ -11,13 +11,12 @@
 // same frames as plainly as OpenGL allows; bench/reference/compare.sh runs both.
 #include "hge.h"
 #include "hgeSprite.h"
-#include "os/SystemInfo.h"
 
+#include "support/FramePlatform.h"
 #include "support/SpriteRuns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -74,18 +73,9 @@ void MeasureEmptyFrame()
 
 int main(int argc, char** argv)
 {
-    g_hge = hgeCreate(HGE_VERSION);
-    g_hge->System_SetState(HGE_SCREENWIDTH, kWidth);
-    g_hge->System_SetState(HGE_SCREENHEIGHT, kHeight);
-    g_hge->System_SetState(HGE_WINDOWED, true);
-    g_hge->System_SetState(HGE_FPS, HGEFPS_UNLIMITED);
-    g_hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
-    if (!g_hge->System_Initiate())
-    {
-        std::fprintf(stderr, "quads: %s\n", g_hge->System_GetErrorMessage());
+    g_hge = bench_support::StartFramePlatform("quads", kWidth, kHeight, FrameFunc);
+    if (!g_hge)
         return 1;
-    }
-    std::printf("GL renderer: %s\n", platform::os::GraphicsDescription().c_str());
     g_texture = g_hge->Texture_Create(32, 32);
     if (DWORD* p = g_hge->Texture_Lock(g_texture, false))
     {

@@ -26,8 +26,8 @@
 #include "hge/HgePlatform.h"
 #include "hgeSprite.h"
 #include "os/Path.h"
-#include "os/SystemInfo.h"
 
+#include "support/FramePlatform.h"
 #include "support/HeapCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -35,9 +35,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,19 +254,13 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     g_folder = folder;
-    g_hge = hgeCreate(HGE_VERSION);
-    g_hge->System_SetState(HGE_SCREENWIDTH, kWidth);
-    g_hge->System_SetState(HGE_SCREENHEIGHT, kHeight);
-    g_hge->System_SetState(HGE_WINDOWED, true);
-    g_hge->System_SetState(HGE_FPS, HGEFPS_UNLIMITED);
-    g_hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
-    g_hge->System_SetState(HGE_LOGFILE, (g_folder + "/scene.log").c_str());
-    if (!g_hge->System_Initiate())
+    g_hge = bench_support::StartFramePlatform("scene", kWidth, kHeight, FrameFunc, g_folder + "/scene.log");
+    std::error_code ignored;
+    if (!g_hge)
     {
-        std::fprintf(stderr, "scene: %s\n", g_hge->System_GetErrorMessage());
+        std::filesystem::remove_all(g_folder, ignored);
         return 1;
     }
-    std::printf("GL renderer: %s\n", platform::os::GraphicsDescription().c_str());
     {
         // The entities' engine, for the whole run: its end shuts the platform down.
         OrvexFramework::CEngine engine;
@@ -275,6 +269,6 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
     }
     g_hge->Release();
-    std::system(("rm -rf " + g_folder).c_str());
+    std::filesystem::remove_all(g_folder, ignored);
     return 0;
 }
