@@ -38,8 +38,7 @@ SampleSourcePtr SndFileSource::Open(const std::string& path, FileFormat format)
     const std::string resolved = platform::os::ResolvePath(path);
     if (!platform::os::FileExists(resolved))
         return nullptr;
-    std::string why;
-    if (!CheckSoundFile(resolved, why))
+    if (!CheckSoundFile(resolved))
         return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(resolved.c_str(), SFM_READ, &info);

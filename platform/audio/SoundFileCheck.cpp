@@ -39,7 +39,7 @@ public:
     VorbisHeaders(const VorbisHeaders&) = delete;
     VorbisHeaders& operator=(const VorbisHeaders&) = delete;
 
-    bool Check(FILE* file, std::string& why)
+    bool Check(FILE* file)
     {
         int headers = 0;
         long read = 0;
@@ -52,18 +52,11 @@ public:
             if (got == 0)
             {
                 if (read >= kMaxHeaderBytes)
-                {
-                    why = "Ogg: no complete Vorbis headers in the first " + std::to_string(kMaxHeaderBytes) +
-                          " bytes";
-                    return false;
-                }
+                    return false; // no complete Vorbis headers in the first kMaxHeaderBytes
                 char* buffer = ogg_sync_buffer(&sync, long(kChunk));
                 const size_t n = buffer ? std::fread(buffer, 1, kChunk, file) : 0;
                 if (n == 0)
-                {
-                    why = "Ogg: the file ends inside its Vorbis headers";
-                    return false;
-                }
+                    return false; // the file ends inside its Vorbis headers
                 ogg_sync_wrote(&sync, long(n));
                 read += long(n);
                 continue;
@@ -76,19 +69,13 @@ public:
             if (ogg_page_serialno(&page) != stream.serialno)
                 continue; // another logical stream beside the sound
             if (ogg_stream_pagein(&stream, &page) != 0)
-            {
-                why = "Ogg: damaged page in the Vorbis headers";
-                return false;
-            }
+                return false; // a damaged page in the headers
             ogg_packet packet;
             int out;
             while (headers < 3 && (out = ogg_stream_packetout(&stream, &packet)) != 0)
             {
                 if (out < 0 || vorbis_synthesis_headerin(&info, &comment, &packet) != 0)
-                {
-                    why = "Ogg: Vorbis header " + std::to_string(headers + 1) + " is damaged or not Vorbis";
-                    return false;
-                }
+                    return false; // a header packet damaged, or not Vorbis
                 ++headers;
             }
         }
@@ -112,14 +99,11 @@ bool IsMpegFrame(const unsigned char* p)
 
 } // namespace
 
-bool CheckSoundFile(const std::string& path, std::string& why)
+bool CheckSoundFile(const std::string& path)
 {
     File file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
-    {
-        why = "cannot be opened";
         return false;
-    }
     unsigned char head[12] = {};
     const size_t n = std::fread(head, 1, sizeof head, file.get());
     const auto is = [&](size_t at, const char* text)
@@ -132,10 +116,9 @@ bool CheckSoundFile(const std::string& path, std::string& why)
     {
         std::rewind(file.get());
         VorbisHeaders headers;
-        return headers.Check(file.get(), why);
+        return headers.Check(file.get());
     }
-    why = "not a WAV, Ogg Vorbis, FLAC or MP3 file";
-    return false;
+    return false; // not a WAV, Ogg Vorbis, FLAC or MP3 file
 }
 
 } // namespace platform::audio

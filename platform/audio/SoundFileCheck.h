@@ -10,8 +10,7 @@
 namespace platform::audio
 {
 
-// False (and `why`) when the file cannot be read or is not a sound of the
-// program's formats.
-[[nodiscard]] bool CheckSoundFile(const std::string& path, std::string& why);
+// False when the file cannot be read or is not a sound of the program's formats.
+[[nodiscard]] bool CheckSoundFile(const std::string& path);
 
 } // namespace platform::audio

@@ -19,7 +19,7 @@ constexpr int kStartBuffers = 2;
 // says: this much room is made ahead, and a sound longer than the most is
 // refused rather than decoded without end.
 constexpr size_t kReservedFrames = size_t(1) << 20;
-constexpr size_t kMaxMemoryFrames = size_t(48000) * 60 * 15; // a quarter of an hour
+constexpr size_t kMaxMemoryFrames = size_t(48000) * 60 * 15; // a quarter of an hour at 48 kHz
 
 float ClampUnit(float v, float lo)
 {
