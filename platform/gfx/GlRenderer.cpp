@@ -221,11 +221,10 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     gl_->ClearColor(0, 0, 0, 1);
     gl_->ClearDepth(1.0);
     appliedBlend_ = -1;
-    ready_ = true;
     if (drawableW_ <= 0 || drawableH_ <= 0)
         SetView(0, 0, width_, height_, width_, height_);
-    else
-        SetView(viewX_, viewY_, viewW_, viewH_, drawableW_, drawableH_);
+    ready_ = true;
+    ApplyViewport();
     CheckErrors("Init");
     return true;
 }
@@ -296,16 +295,28 @@ void GlRenderer::BeginFrame()
 
 void GlRenderer::SetView(int viewX, int viewY, int viewW, int viewH, int drawableW, int drawableH)
 {
+    drawableW = std::max(1, drawableW);
+    drawableH = std::max(1, drawableH);
+    viewW = std::max(1, viewW);
+    viewH = std::max(1, viewH);
+    // The window system reports moves and repeats as well as new sizes.
+    if (ready_ && viewX == viewX_ && viewY == viewY_ && viewW == viewW_ && viewH == viewH_ &&
+        drawableW == drawableW_ && drawableH == drawableH_)
+        return;
     if (ready_)
         Flush();
-    drawableW_ = std::max(1, drawableW);
-    drawableH_ = std::max(1, drawableH);
-    viewW_ = std::max(1, viewW);
-    viewH_ = std::max(1, viewH);
+    drawableW_ = drawableW;
+    drawableH_ = drawableH;
+    viewW_ = viewW;
+    viewH_ = viewH;
     viewX_ = viewX;
     viewY_ = viewY;
-    if (!ready_)
-        return;
+    if (ready_)
+        ApplyViewport();
+}
+
+void GlRenderer::ApplyViewport()
+{
     gl_->Viewport(viewX_, drawableH_ - viewY_ - viewH_, viewW_, viewH_);
     // Lines keep their logical width of one pixel, as far as the driver draws wide lines.
     const float scale = float(viewH_) / float(std::max(1, height_));

@@ -151,7 +151,8 @@ private:
     void ApplyBlend(int blend);
     void ApplyView();
     void ApplySampler();
-    void ApplyScissor(); // the clip rectangle, or none
+    void ApplyViewport(); // the viewport and line width of the view, and the scissor
+    void ApplyScissor();  // the clip rectangle, or none
     void ClearBars();
     bool HasBars() const;
     bool ReadFramebuffer(int x, int y, int w, int h); // into readBuffer_, GL's rows (bottom up)
