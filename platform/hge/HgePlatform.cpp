@@ -1159,7 +1159,7 @@ HTEXTURE HgePlatform::Texture_Load(const char* filename, DWORD size, bool)
     // No larger than the renderer can hold (before it has started, the store's limit).
     gfx::DecodeLimits limits;
     if (const int most = renderer_.MaxTextureSize(); most > 0)
-        limits.maxSide = std::min(limits.maxSide, most);
+        limits.maxSide = most; // the decoder keeps to its own limit as well
     gfx::DecodedImage image;
     std::string why;
     bool tooLarge = false;
@@ -1170,7 +1170,9 @@ HTEXTURE HgePlatform::Texture_Load(const char* filename, DWORD size, bool)
     if (tooLarge)
     {
         // One line naming the file: "picture: 65535x14591 is larger ..." without its prefix.
-        PostError("Can't create texture from " + name + ": " + why.substr(why.find(' ') + 1));
+        const std::string prefix = "picture: ";
+        PostError("Can't create texture from " + name + ": " +
+                  (why.compare(0, prefix.size(), prefix) == 0 ? why.substr(prefix.size()) : why));
         return 0;
     }
     if (!decoded || image.width <= 0 || image.height <= 0 ||

@@ -151,7 +151,7 @@ std::string ResolvePath(const std::string& name)
     for (size_t i = 0; i < parts.size(); ++i)
     {
         const std::vector<std::string> spellings = Spellings(resolved, parts[i]);
-        if (spellings.empty() || !Exists(resolved + spellings.front()))
+        if (spellings.empty())
         {
             std::string rest;
             for (size_t j = i; j < parts.size(); ++j)
