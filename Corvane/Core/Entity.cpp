@@ -15,11 +15,17 @@ CEntity::CEntity() : engine(OrvexFramework::GetEngine()) {}
 CEntity::~CEntity()
 {
     Detach();
+    CEntityManager* manager = CEntityManager::GetCurrent();
+    // Children that outlive it become roots, placed by their own chain at the next sort.
     for (CEntity* child : children)
+    {
         child->parent = nullptr;
+        if (manager)
+            manager->ChainChanged(child);
+    }
     // An entity deleted by someone other than the manager (a script-owned one)
     // must not leave a dangling pointer in the render list or the focus stack.
-    if (CEntityManager* manager = CEntityManager::GetCurrent())
+    if (manager)
         manager->Forget(this);
 }
 

@@ -422,6 +422,27 @@ TEST(EntityManagerTest, ADepthChangeMovesTheWholeSubtreeAndKeepsItsOrder)
     EXPECT_EQ(f.Take(), (Lines{"render other", "render b", "render own", "render scene", "render a"}));
 }
 
+// Children that outlive their parent (one its owner deletes, not the
+// manager's) are placed by their own chain at the next sort.
+TEST(EntityManagerTest, ChildrenOfADeletedParentArePlacedByTheirOwnChain)
+{
+    Fixture f;
+    auto* parent = new Probe(f.journal, "parent"); // owned here, not by the manager
+    parent->SetLayer(5);
+    f.Make("child", parent); // layer 5 through its parent
+    Probe* other = f.Make("other");
+    other->SetLayer(3);
+    f.manager.Update(0);
+    f.Take();
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render child"}));
+
+    delete parent; // the child is a root now, of layer 0
+    other->SetZ(0.5f);
+    f.manager.Render();
+    EXPECT_EQ(f.Take(), (Lines{"delete parent", "render child", "render other"}));
+}
+
 // Random changes to a tree: after every render the list is what a stable sort
 // of the previous list by freshly worked-out keys gives.
 TEST(EntityManagerTest, IncrementalSortAgreesWithAFullStableSortThroughRandomChanges)
