@@ -105,15 +105,16 @@ bool MoveFileAside(const std::string& path, const std::string& tag)
     const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
     const std::string name = file.substr(folder.size());
     const std::string target = file + "." + tag;
-    for (const std::string& entry : platform::os::ListDirectory(folder.empty() ? "." : folder, true))
-        if (IsAsideCopyOf(entry, name) && folder + entry != target)
-            std::remove((folder + entry).c_str());
     if (std::rename(file.c_str(), target.c_str()) != 0)
     {
         Corvane::CHtmlLog::GetInstance().Error("Unable to move the file " + Corvane::CHtmlLog::Escape(file) +
                                                " aside");
         return false;
     }
+    // Only now, with the new copy in place, do the earlier ones go.
+    for (const std::string& entry : platform::os::ListDirectory(folder.empty() ? "." : folder, true))
+        if (IsAsideCopyOf(entry, name) && folder + entry != target)
+            std::remove((folder + entry).c_str());
     Corvane::CHtmlLog::GetInstance().Warning("The file " + Corvane::CHtmlLog::Escape(file) + " moved to " +
                                              Corvane::CHtmlLog::Escape(target));
     return true;
