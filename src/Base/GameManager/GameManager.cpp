@@ -337,31 +337,16 @@ bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
 
 bool CGameManager::SavePlayers()
 {
-    bool listWritten = false;
-    return WriteProfiles(listWritten);
+    const bool states = WriteStateFiles();
+    const bool list = WriteList();
+    return states && list;
 }
 
-bool CGameManager::WriteProfiles(bool& listWritten)
+bool CGameManager::WriteStateFiles()
 {
-    XMLDocument list("Players");
-    const std::shared_ptr<Element> root = list.GetRootElement();
-    const auto profiles = std::make_shared<Element>("Profiles");
-    const auto checksum = std::make_shared<Element>("Checksum");
-    root->AddElement(profiles);
-    root->AddElement(checksum);
-    if (currentPlayer_)
-        profiles->AddAttribute("CurrentPlayer", currentPlayer_->name);
-
     bool written = true;
     for (const SPlayer* player : players_)
     {
-        const auto entry = std::make_shared<Element>("Player");
-        entry->AddAttribute("Name", player->name);
-        const std::string stem = StateFileStem(player);
-        if (stem != ProfileFileStem(player->name))
-            entry->AddAttribute("File", stem);
-        profiles->AddElement(entry);
-
         XMLDocument state("GameState");
         const std::shared_ptr<Element> stateRoot = state.GetRootElement();
         player->gameState.SaveToElement(stateRoot);
@@ -374,11 +359,31 @@ bool CGameManager::WriteProfiles(bool& listWritten)
         if (!state.Save(player->gameState.GetPath()))
             written = false;
     }
-    checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
-    listWritten = list.Save(profilesFile_);
-    if (!listWritten || !list.Save(BackupFile()))
-        written = false;
     return written;
+}
+
+bool CGameManager::WriteList()
+{
+    XMLDocument list("Players");
+    const std::shared_ptr<Element> root = list.GetRootElement();
+    const auto profiles = std::make_shared<Element>("Profiles");
+    const auto checksum = std::make_shared<Element>("Checksum");
+    root->AddElement(profiles);
+    root->AddElement(checksum);
+    if (currentPlayer_)
+        profiles->AddAttribute("CurrentPlayer", currentPlayer_->name);
+    for (const SPlayer* player : players_)
+    {
+        const auto entry = std::make_shared<Element>("Player");
+        entry->AddAttribute("Name", player->name);
+        const std::string stem = StateFileStem(player);
+        if (stem != ProfileFileStem(player->name))
+            entry->AddAttribute("File", stem);
+        profiles->AddElement(entry);
+    }
+    checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
+    // The copy beside it is the last list known to be sound: written only after the list.
+    return list.Save(profilesFile_) && list.Save(BackupFile());
 }
 
 bool CGameManager::AddPlayer(const std::string& name)
@@ -435,9 +440,7 @@ bool CGameManager::DeletePlayer(const std::string& name)
 
     // The list must stop naming the profile before its file goes, or an
     // interruption in between brings it back as damaged.
-    bool listWritten = false;
-    (void)WriteProfiles(listWritten);
-    if (!listWritten)
+    if (!WriteList())
     {
         CHtmlLog::GetInstance().Warning(
             "The state file " + CHtmlLog::Escape(path) +

@@ -128,9 +128,11 @@ private:
     // Replaces the players by the `Player` elements of `profiles`; false when
     // a profile was damaged or missing.
     bool ReadProfiles(const std::shared_ptr<Corvane::XMLDocument::XMLElement>& profiles);
-    // The state files, then the list; `listWritten` tells whether the list
-    // itself was written.
-    bool WriteProfiles(bool& listWritten);
+    // Every profile's state file; false when one could not be written.
+    bool WriteStateFiles();
+    // The profile list and the copy of it kept beside it; false when either
+    // could not be written.
+    bool WriteList();
 
     Players players_;
     std::map<const Corvane::SPlayer*, std::string> stems_; // state file stem per profile

@@ -193,6 +193,23 @@ TEST_F(GameManagerTest, DeletingTheCurrentProfileSelectsTheFirstLeft)
     EXPECT_FALSE(gm->DeletePlayer("Beta"));
 }
 
+// Deleting a profile writes the list and nothing of the other profiles.
+TEST_F(GameManagerTest, DeletingAProfileSavesNoOtherProfile)
+{
+    SaveAlphaAndBeta();
+    const std::string beta = ReadText(DataFile("Beta_state.xml"));
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->LoadPlayers());
+        gm->GetPlayer("Beta")->gameState.SetState("Level", std::string("not saved"));
+        EXPECT_TRUE(gm->DeletePlayer("Alpha"));
+    }
+    EXPECT_EQ(ReadText(DataFile("Beta_state.xml")), beta);
+    auto gm = Manager();
+    (void)gm->LoadPlayers();
+    EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Beta"}));
+}
+
 // A damaged profile list with no sound copy to fall back on is moved aside;
 // the state files stay where they are. One moved-aside copy is kept.
 TEST_F(GameManagerTest, DamagedProfileListIsMovedAside)
