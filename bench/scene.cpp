@@ -208,11 +208,12 @@ public:
     }
 
     bool ok = false;
-    OrvexFramework::CEntityManager manager;
-    OrvexFramework::CEntity* root = nullptr;
+    // The pictures outlive the entities that draw them: members go in reverse order.
     Corvane::CTextureHandle background, spark, panelTexture;
     std::vector<Corvane::CTextureHandle> pictures;
     std::unique_ptr<hgeSprite> sparkSprite;
+    OrvexFramework::CEntityManager manager;
+    OrvexFramework::CEntity* root = nullptr;
 };
 
 HGE* g_hge = nullptr;

@@ -22,13 +22,24 @@ builds=("$@")
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
+# Each build's figures are tagged with its folder's name (and its place in the
+# list where two folders share a name, as build and another build do).
+tags=()
+for i in "${!builds[@]}"; do
+  tag="$(basename "$(cd "${builds[$i]}" && pwd)")"
+  for other in "${tags[@]}"; do
+    [ "$other" = "$tag" ] && tag="$tag.$((i + 1))"
+  done
+  tags+=("$tag")
+done
+
 for round in $(seq 1 "$rounds"); do
   "${builds[0]}/bench/bench_plain_gl" --benchmark_out="$out/plain_gl.$round.json" \
     --benchmark_out_format=json >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
-  for b in "${builds[@]}"; do
-    tag="$(basename "$(cd "$b" && pwd)")"
+  for i in "${!builds[@]}"; do
+    b=${builds[$i]}
     for prog in quads scene; do
-      "$b/bench/bench_$prog" --benchmark_out="$out/$prog@$tag.$round.json" \
+      "$b/bench/bench_$prog" --benchmark_out="$out/$prog@${tags[$i]}.$round.json" \
         --benchmark_out_format=json >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
     done
   done

@@ -71,7 +71,7 @@ extern "C"
 
     int posix_memalign(void** out, size_t alignment, size_t size)
     {
-        if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+        if (alignment == 0 || alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
         Count();
         void* p = __libc_memalign(alignment, size);
