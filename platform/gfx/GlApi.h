@@ -24,7 +24,6 @@ namespace platform::gfx
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                       \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                                       \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
-    X(PFNGLFINISHPROC, Finish)                                                                               \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                     \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                     \
@@ -53,7 +52,6 @@ namespace platform::gfx
     X(PFNGLDELETESHADERPROC, DeleteShader)                                                                   \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                 \
     X(PFNGLATTACHSHADERPROC, AttachShader)                                                                   \
-    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                                       \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                     \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                   \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                         \
@@ -61,10 +59,8 @@ namespace platform::gfx
     X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                       \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                                       \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                                         \
-    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                                         \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                                           \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                       \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                                   \
     X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)                                               \
     X(PFNGLLINEWIDTHPROC, LineWidth)                                                                         \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                     \

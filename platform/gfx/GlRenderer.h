@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,8 +88,6 @@ public:
     // under its centre. Read from the back buffer: the frame being drawn, or
     // between frames the last one where the driver keeps it.
     bool ReadPixels(int x, int y, int w, int h, DWORD* out);
-    // The same in framebuffer pixels of the whole window, bars included.
-    bool ReadWindowPixels(int x, int y, int w, int h, DWORD* out);
 
     // Texture bookkeeping on the GL thread.
     void TextureFreed(HTEXTURE tex, unsigned glName); // the record is gone already
@@ -152,6 +149,8 @@ private:
     void ApplyView();
     void ApplySampler();
     void ApplyViewport(); // the viewport and line width of the view, and the scissor
+    // ReadPixels in framebuffer pixels of the whole window, bars included.
+    bool ReadWindowPixels(int x, int y, int w, int h, DWORD* out);
     void ApplyScissor();  // the clip rectangle, or none
     void ClearBars();
     bool HasBars() const;

@@ -1,5 +1,6 @@
 #include "gfx/ImageDecoder.h"
 
+#include "gfx/ByteOrder.h"
 #include "gfx/PictureHeader.h"
 #include "gfx/TgaDecoder.h"
 
@@ -14,16 +15,6 @@ namespace platform::gfx
 {
 namespace
 {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 constexpr uint32_t FourCC(char a, char b, char c, char d)
 {
@@ -81,7 +72,7 @@ uint32_t Mix(uint32_t c0, uint32_t c1, int w0, int w1, int div)
 // is the one-bit alpha mode of DXT1; the other formats always use four colours.
 void DecodeColourBlock(const uint8_t* block, bool allowTransparent, uint32_t out[16])
 {
-    const uint16_t raw0 = ReadU16(block), raw1 = ReadU16(block + 2);
+    const uint16_t raw0 = Le16(block), raw1 = Le16(block + 2);
     uint32_t palette[4];
     palette[0] = Expand565(raw0) | 0xFF000000u;
     palette[1] = Expand565(raw1) | 0xFF000000u;
@@ -95,7 +86,7 @@ void DecodeColourBlock(const uint8_t* block, bool allowTransparent, uint32_t out
         palette[2] = Mix(palette[0], palette[1], 1, 1, 2) | 0xFF000000u;
         palette[3] = 0; // transparent black
     }
-    const uint32_t indices = ReadU32(block + 4);
+    const uint32_t indices = Le32(block + 4);
     for (int i = 0; i < 16; ++i)
         out[i] = palette[(indices >> (2 * i)) & 3];
 }
@@ -222,19 +213,19 @@ bool DecodeUncompressed(const uint8_t* data, size_t size, uint32_t w, uint32_t h
 
 bool DecodeDdsInto(const uint8_t* bytes, size_t size, DecodedImage& out, std::string& error)
 {
-    if (size < kMagicSize + kHeaderSize || ReadU32(bytes) != FourCC('D', 'D', 'S', ' '))
+    if (size < kMagicSize + kHeaderSize || Le32(bytes) != FourCC('D', 'D', 'S', ' '))
     {
         error = "DDS: not a DDS file or header truncated";
         return false;
     }
     const uint8_t* header = bytes + kMagicSize;
-    if (ReadU32(header) != kHeaderSize)
+    if (Le32(header) != kHeaderSize)
     {
         error = "DDS: bad header size";
         return false;
     }
-    const uint32_t height = ReadU32(header + 8);
-    const uint32_t width = ReadU32(header + 12);
+    const uint32_t height = Le32(header + 8);
+    const uint32_t width = Le32(header + 12);
     if (width == 0 || height == 0 || width > uint32_t(DecodeLimits::kMaxSide) ||
         height > uint32_t(DecodeLimits::kMaxSide) || uint64_t(width) * height > DecodeLimits::kMaxPixels)
     {
@@ -242,10 +233,10 @@ bool DecodeDdsInto(const uint8_t* bytes, size_t size, DecodedImage& out, std::st
         return false;
     }
     const uint8_t* pf = header + kPixelFormatOffset;
-    const uint32_t pfFlags = ReadU32(pf + 4);
-    const uint32_t fourCC = ReadU32(pf + 8);
-    const uint32_t bitCount = ReadU32(pf + 12);
-    Masks masks{ReadU32(pf + 16), ReadU32(pf + 20), ReadU32(pf + 24), ReadU32(pf + 28)};
+    const uint32_t pfFlags = Le32(pf + 4);
+    const uint32_t fourCC = Le32(pf + 8);
+    const uint32_t bitCount = Le32(pf + 12);
+    Masks masks{Le32(pf + 16), Le32(pf + 20), Le32(pf + 24), Le32(pf + 28)};
 
     size_t offset = kMagicSize + kHeaderSize;
     if (pfFlags & kPfFourCC)
@@ -267,7 +258,7 @@ bool DecodeDdsInto(const uint8_t* bytes, size_t size, DecodedImage& out, std::st
                 error = "DDS: extended header truncated";
                 return false;
             }
-            const uint32_t dxgi = ReadU32(bytes + offset);
+            const uint32_t dxgi = Le32(bytes + offset);
             offset += kDx10HeaderSize;
             const uint8_t* data = bytes + offset;
             const size_t left = size - offset;

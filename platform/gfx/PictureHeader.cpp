@@ -1,5 +1,7 @@
 #include "gfx/PictureHeader.h"
 
+#include "gfx/ByteOrder.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -7,26 +9,6 @@ namespace platform::gfx
 {
 namespace
 {
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t Be32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint16_t Be16(const uint8_t* p)
-{
-    return uint16_t((p[0] << 8) | p[1]);
-}
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kTgaHeaderSize = 18;

@@ -1,5 +1,7 @@
 #include "gfx/TgaDecoder.h"
 
+#include "gfx/ByteOrder.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -10,11 +12,6 @@ namespace
 
 constexpr size_t kHeaderSize = 18;
 constexpr uint8_t kRightToLeft = 0x10, kTopToBottom = 0x20;
-
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
 
 uint32_t Expand5(uint32_t v)
 {
