@@ -31,7 +31,8 @@ function BrokenLevel(name)
 end
 LUA
 
-run_and_close "$game" started 2
+failed_level() { grep -q "OnLoaded of the broken level failed" "$save/Log.html" 2>/dev/null; }
+run_and_close "$game" failed_level 2
 count=$(grep -o "OnLoaded of the broken level failed" "$save/Log.html" | wc -l)
 [ "$count" -eq 1 ] || fail "the level's error is in Log.html $count times, not once"
 grep -qF -- "----HINT: EntityManager is destroyed (0)." "$save/app.log" || fail "no clean teardown"

@@ -7,14 +7,12 @@ set -u
 program=$1
 root=$2
 
-home=$(mktemp -d /tmp/velmora-nodisplay-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config"
-export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# (A sanitizer build: system libraries' leaks are suppressed, and quietly, so stderr keeps its one line.)
-export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+source "$(dirname "$0")/session.sh"
+new_home nodisplay
+# Each case names its own display and video driver. (A sanitizer build:
+# system libraries' leaks are suppressed quietly, so stderr keeps its one line.)
+export LSAN_OPTIONS="$LSAN_OPTIONS:print_suppressions=0"
 unset WAYLAND_DISPLAY XDG_RUNTIME_DIR
-save="$home/data/Quorvel Game Studios/Larkspire/SE"
 
 # A display number nothing serves.
 free=4000

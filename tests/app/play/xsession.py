@@ -215,8 +215,10 @@ class XSession:
         return x.value, y.value, attributes.width, attributes.height
 
     def screenshot(self, x, y, w, h):
-        """The screen's pixels in the rectangle, clipped to the screen."""
-        x, y = max(0, x), max(0, y)
+        """The screen's pixels in the rectangle, cut off at the screen's right and bottom edges;
+        the rectangle must start on the screen (its pixels are read from its own corner)."""
+        if x < 0 or y < 0 or x >= self.width or y >= self.height:
+            raise RuntimeError("the rectangle at (%d, %d) starts off the screen" % (x, y))
         w, h = min(w, self.width - x), min(h, self.height - y)
         image = _x11.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
         if not image:

@@ -524,7 +524,7 @@ TEST(ImageDecoderTest, PicturesLargerThanTheLimitsAreRefusedFromTheirHeader)
         SCOPED_TRACE(c.name);
         DecodedImage out;
         std::string error;
-        bool tooLarge = true;
+        bool tooLarge = c.fits; // the opposite of what the decoder must say
         EXPECT_EQ(DecodeImage(c.file.data(), c.file.size(), "p.png", limits, out, error, &tooLarge), c.fits)
             << error;
         EXPECT_EQ(tooLarge, !c.fits);

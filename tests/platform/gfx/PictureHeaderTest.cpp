@@ -69,7 +69,7 @@ TEST(PictureHeaderTest, TypeBySignatureAndTgaByItsEnding)
         {"TGA bytes under another ending", tga, "pics/a.png", PictureType::Unknown},
         {"TGA in memory by its header", tga, "", PictureType::Tga},
         {"GIF", "GIF89a\x01\0\x01\0\0\0\0", "a.gif", PictureType::Unknown},
-        {"text named tga", "this is no picture at all", "", PictureType::Unknown},
+        {"text without a name", "this is no picture at all", "", PictureType::Unknown},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PictureTypeOf(Bytes(c.bytes), c.bytes.size(), c.file), c.type) << c.name;
