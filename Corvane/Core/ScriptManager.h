@@ -88,6 +88,12 @@ public:
     // Calls object:name(args...), that is object[name] with the object first.
     template <class R = void, class... A>
     R CallMethod(const luabind::object& object, const char* name, A&&... args);
+    // The same for a script object that may be missing: nil or unset, nobody
+    // is told and nothing is reported.
+    template <class... A>
+    void CallMethodIfAny(const luabind::object& object, const char* name, A&&... args);
+    // Unset, or Lua's nil.
+    static bool IsNil(const luabind::object& object);
 
     // A boundary of the program (the frame function): runs `work` and catches
     // whatever escapes it, such as the error of a script called without the
@@ -244,6 +250,18 @@ template <class R, class... A>
 R CScriptManager::CallMethod(const luabind::object& object, const char* name, A&&... args)
 {
     return ProtectedCall<R>(&ScriptCall::CallMember, &object, name, std::forward<A>(args)...);
+}
+
+template <class... A>
+void CScriptManager::CallMethodIfAny(const luabind::object& object, const char* name, A&&... args)
+{
+    if (!IsNil(object))
+        CallMethod(object, name, std::forward<A>(args)...);
+}
+
+inline bool CScriptManager::IsNil(const luabind::object& object)
+{
+    return !object.is_valid() || luabind::type(object) == LUA_TNIL;
 }
 
 template <class T>

@@ -121,7 +121,7 @@ void CGUIControl::PerformAction()
         engine->GetAudioManager()->PlaySound(actionSound, false);
     if (action.empty())
         return;
-    if (actionObject.is_valid() && luabind::type(actionObject) != LUA_TNIL)
+    if (!CScriptManager::IsNil(actionObject))
         CScriptManager::GetInstance().CallMethod(actionObject, action.c_str());
     else
         CScriptManager::GetInstance().CallFunction(action.c_str());

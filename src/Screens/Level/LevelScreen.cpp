@@ -80,11 +80,8 @@ template <class... A>
 void CLevelScreen::CallLevel(const char* method, A&&... args)
 {
     // Through the script manager's guard: a script error is reported once and
-    // the level (and the frame) carry on. A level without its script object
-    // has nobody to tell.
-    if (!levelObject.is_valid() || luabind::type(levelObject) == LUA_TNIL)
-        return;
-    Corvane::CScriptManager::GetInstance().CallMethod(levelObject, method, std::forward<A>(args)...);
+    // the level (and the frame) carry on.
+    Corvane::CScriptManager::GetInstance().CallMethodIfAny(levelObject, method, std::forward<A>(args)...);
 }
 
 void CLevelScreen::Update(float dt)
@@ -303,9 +300,7 @@ CLevelScreen* load_level(const std::string& levelName, const std::string& script
 {
     auto* level = new CLevelScreen(levelName, scriptFile);
     SLevelServices::Get().SetCurrentScreen(level);
-    const luabind::object levelObject = level->GetAssociatedLuaObject();
-    if (levelObject.is_valid() && luabind::type(levelObject) != LUA_TNIL)
-        Corvane::CScriptManager::GetInstance().CallMethod(levelObject, "OnLoaded");
+    Corvane::CScriptManager::GetInstance().CallMethodIfAny(level->GetAssociatedLuaObject(), "OnLoaded");
     return level;
 }
 

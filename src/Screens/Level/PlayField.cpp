@@ -39,11 +39,6 @@ HGE* Hge()
     return engine ? engine->GetHge() : nullptr;
 }
 
-bool IsNil(const luabind::object& object)
-{
-    return !object.is_valid() || luabind::type(object) == LUA_TNIL;
-}
-
 } // namespace
 
 bool CPlayField::trackObjectUnderMouse = false;
@@ -81,11 +76,8 @@ void CPlayField::CallLevel(const char* method, A&&... args)
 {
     if (!levelScreen)
         return;
-    // A level without a script object has nobody to tell.
-    const luabind::object level = levelScreen->GetAssociatedLuaObject();
-    if (IsNil(level))
-        return;
-    Corvane::CScriptManager::GetInstance().CallMethod(level, method, std::forward<A>(args)...);
+    Corvane::CScriptManager::GetInstance().CallMethodIfAny(levelScreen->GetAssociatedLuaObject(), method,
+                                                           std::forward<A>(args)...);
 }
 
 void CPlayField::Update(float dt)
@@ -285,7 +277,7 @@ CGameObject* CPlayField::ToolObject(const std::string& name)
     if (!inventory)
         return nullptr;
     const luabind::object screen = inventory->GetAssociatedLuaObject();
-    if (IsNil(screen))
+    if (Corvane::CScriptManager::IsNil(screen))
         return nullptr;
     auto* base = Corvane::CScriptManager::GetInstance().CallMethod<Corvane::CGameObjectBase*>(
         screen, "GetToolObject", name);

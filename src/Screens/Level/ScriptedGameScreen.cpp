@@ -45,10 +45,7 @@ CScriptedGameScreen::~CScriptedGameScreen()
 template <class... A>
 void CScriptedGameScreen::Call(const char* method, A&&... args)
 {
-    // Without a script object the screen has nobody to tell.
-    if (!screenObject.is_valid() || luabind::type(screenObject) == LUA_TNIL)
-        return;
-    Corvane::CScriptManager::GetInstance().CallMethod(screenObject, method, std::forward<A>(args)...);
+    Corvane::CScriptManager::GetInstance().CallMethodIfAny(screenObject, method, std::forward<A>(args)...);
 }
 
 void CScriptedGameScreen::Update(float dt)

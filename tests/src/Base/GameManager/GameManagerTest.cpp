@@ -268,7 +268,9 @@ TEST_F(GameManagerTest, DamagedProfileListFallsBackOnTheLastSoundCopy)
         for (int start = 0; start < 2; ++start) // the next start finds the list written again
         {
             if (start == 1) // and needs no copy for it
+            {
                 ASSERT_EQ(std::remove(DataFile("users.xml.bak").c_str()), 0);
+            }
             auto gm = Manager();
             (void)gm->LoadPlayers();
             EXPECT_EQ(gm->last_players_load_result_, "");
