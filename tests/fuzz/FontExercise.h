@@ -35,8 +35,7 @@ inline void SetUpFontHarness()
 {
     SetUp();
     QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
+    KeepPlatform();
     WriteFontPicture("font.png");
 }
 

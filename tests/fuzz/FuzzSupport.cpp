@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "hge.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +56,12 @@ void SetUp()
     }
     FolderName() = folder.string();
     std::atexit(RemoveFolder);
+}
+
+void KeepPlatform()
+{
+    static HGE* platform = hgeCreate(HGE_VERSION);
+    (void)platform;
 }
 
 const std::string& Folder()

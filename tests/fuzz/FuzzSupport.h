@@ -14,6 +14,11 @@ namespace fuzz
 // folder of this process's own, logs going nowhere.
 void SetUp();
 
+// Makes the platform interface once and keeps it for the whole run, for
+// readers that reach it through hgeCreate (so it is not made and torn down
+// for every input).
+void KeepPlatform();
+
 // The scratch folder (no trailing slash), removed when the process ends.
 const std::string& Folder();
 

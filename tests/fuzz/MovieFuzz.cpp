@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::SetUp();
     fuzz::QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
+    fuzz::KeepPlatform();
     return 0;
 }
 

@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::SetUp();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
+    fuzz::KeepPlatform();
     return 0;
 }
 

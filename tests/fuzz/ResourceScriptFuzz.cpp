@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::SetUp();
     fuzz::QuietHtmlLog();
-    static HGE* platform = hgeCreate(HGE_VERSION);
-    (void)platform;
+    fuzz::KeepPlatform();
     hgeFont::InstallResourceFactory();
     return 0;
 }
