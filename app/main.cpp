@@ -1,9 +1,9 @@
 // The program entry: the game application starts the platform, the profiles
 // and the scripts, runs the main loop until the game quits, and tears
 // everything down, logging each step.
-#include "Base/GameApp.h"
+#include "src/Base/GameApp.h"
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 #include "platform/os/MessageBox.h"
 #include "platform/os/Utf8.h"
 

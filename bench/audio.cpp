@@ -6,7 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SoundFileWriter.h"
 
-#include "support/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "Corvane/Graphics/CompositionElement.h"
 #include "Corvane/Graphics/CompositionSequence.h"
 
-#include "support/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

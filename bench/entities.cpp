@@ -4,7 +4,7 @@
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 
-#include "support/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // to a frame for a one-line label, a measured text and a wrapped paragraph.
 #include "Corvane/Graphics/SystemFont.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/GUI/GUIControl.h"
 
-#include "support/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

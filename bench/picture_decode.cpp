@@ -1,7 +1,7 @@
 // Decoding time of full-screen pictures (1024 x 768) as the texture loader and
 // the background preloader see it: PNG, JPEG and DXT1 DDS, from bytes in memory.
-#include "gfx/ImageDecoder.h"
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/gfx/ImageEncoder.h"
 
 #include <benchmark/benchmark.h>
 

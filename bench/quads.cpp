@@ -9,11 +9,11 @@
 // frame's, per sprite. "allocs/frame" counts every heap allocation of the
 // process, the GL driver's included. bench/reference/plain_gl.cpp draws the
 // same frames as plainly as OpenGL allows; bench/reference/compare.sh runs both.
-#include "hge.h"
-#include "hgeSprite.h"
+#include "platform/hge/hge.h"
+#include "platform/helpers/hgeSprite.h"
 
-#include "support/FramePlatform.h"
-#include "support/SpriteRuns.h"
+#include "bench/support/FramePlatform.h"
+#include "bench/support/SpriteRuns.h"
 
 #include <benchmark/benchmark.h>
 

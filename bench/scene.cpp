@@ -20,15 +20,15 @@
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "Screens/Level/GameObject.h"
-#include "gfx/ImageEncoder.h"
-#include "hge.h"
-#include "hge/HgePlatform.h"
-#include "hgeSprite.h"
-#include "os/Path.h"
+#include "src/Screens/Level/GameObject.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/hge/hge.h"
+#include "platform/hge/HgePlatform.h"
+#include "platform/helpers/hgeSprite.h"
+#include "platform/os/Path.h"
 
-#include "support/FramePlatform.h"
-#include "support/HeapCounter.h"
+#include "bench/support/FramePlatform.h"
+#include "bench/support/HeapCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Cost of the guarded calls from the program into Lua: the per-object
 // OnUpdate method with the frame time, and a global function without arguments.
-#include "Core/ScriptManager.h"
+#include "Corvane/Core/ScriptManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "Corvane/Graphics/TextureLoad.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Path.h"
 

@@ -9,7 +9,7 @@
 #include "Corvane/Graphics/RenderContext.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 #include "platform/hge/Cursor.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/MessageBox.h"

@@ -9,7 +9,7 @@
 
 #include "Corvane/Core/Cursor.h"
 #include "Corvane/Core/Engine.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <memory>
 #include <string>

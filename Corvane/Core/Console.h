@@ -9,7 +9,7 @@
 
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/IScriptConsole.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 #include <list>

@@ -2,7 +2,7 @@
 // and a platform cursor shown over the window in the modes that use one.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

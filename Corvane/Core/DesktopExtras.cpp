@@ -4,7 +4,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/RegistryKey.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 #include "platform/os/Desktop.h"
 #include "platform/os/ExecutablePath.h"
 #include "platform/os/Path.h"

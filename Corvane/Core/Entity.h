@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Corvane/Core/CountBase.h"
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "HtmlEscape.h"
+#include "Corvane/Core/HtmlEscape.h"
 
 namespace Corvane
 {

@@ -1,4 +1,4 @@
-#include "Lua51Compat.h"
+#include "Corvane/Core/Lua51Compat.h"
 
 #include <cstdio>
 

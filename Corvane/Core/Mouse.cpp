@@ -1,7 +1,7 @@
 #include "Corvane/Core/Mouse.h"
 
 #include "Corvane/Core/Engine.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 namespace Corvane
 {

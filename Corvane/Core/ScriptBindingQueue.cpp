@@ -1,7 +1,7 @@
-#include "ScriptBindingQueue.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "HtmlEscape.h"
+#include "Corvane/Core/HtmlEscape.h"
 
 #include <cstdio>
 #include <exception>

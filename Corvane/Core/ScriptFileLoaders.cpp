@@ -1,6 +1,6 @@
-#include "ScriptFileLoaders.h"
+#include "Corvane/Core/ScriptFileLoaders.h"
 
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "ScriptManager.h"
+#include "Corvane/Core/ScriptManager.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "HtmlEscape.h"
-#include "IScriptConsole.h"
-#include "Lua51Compat.h"
-#include "ScriptBindingQueue.h"
-#include "ScriptFileLoaders.h"
-#include "ScriptRegistrationTable.h"
+#include "Corvane/Core/HtmlEscape.h"
+#include "Corvane/Core/IScriptConsole.h"
+#include "Corvane/Core/Lua51Compat.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
+#include "Corvane/Core/ScriptFileLoaders.h"
+#include "Corvane/Core/ScriptRegistrationTable.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ScriptRegistrationTable.h"
+#include "Corvane/Core/ScriptRegistrationTable.h"
 
 #include "Corvane/Audio/MusicEntity.h"
 #include "Corvane/Audio/SoundEntity.h"
@@ -32,7 +32,7 @@
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "ScriptBindingQueue.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/AnimationEffector.h"
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 #include "platform/os/Path.h"
 
 #include <cctype>

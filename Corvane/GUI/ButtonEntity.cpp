@@ -11,8 +11,8 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteHitTest.h"
 #include "Corvane/Graphics/TextEntity.h"
-#include "hgeResourceManager.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Corvane/GUI/ControlDrawing.h"
 
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <cmath>
 #include <limits>

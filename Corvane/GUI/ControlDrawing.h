@@ -3,7 +3,7 @@
 // float-to-integer conversion for clip rectangles and row numbers.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 

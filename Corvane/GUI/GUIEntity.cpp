@@ -1,7 +1,7 @@
 #include "Corvane/GUI/GUIEntity.h"
 
 #include "Corvane/Core/Engine.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <algorithm>
 

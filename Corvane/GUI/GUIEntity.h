@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
-#include "hgeRect.h"
+#include "platform/helpers/hgeRect.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/GUI/ListboxListener.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "hgeResourceManager.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <cmath>
 #include <limits>

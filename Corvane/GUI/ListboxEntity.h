@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Corvane/GUI/GUIEntity.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 #include <memory>

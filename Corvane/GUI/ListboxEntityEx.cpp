@@ -9,7 +9,7 @@
 #include "Corvane/Graphics/ColorText.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -8,7 +8,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/Animation.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <algorithm>
 #include <cmath>

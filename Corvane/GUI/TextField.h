@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Corvane/GUI/GUIControl.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 #include <optional>

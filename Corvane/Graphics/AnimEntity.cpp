@@ -2,7 +2,7 @@
 
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
 namespace OrvexFramework
 {

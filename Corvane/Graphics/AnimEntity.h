@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
 #include <luabind/detail/class_registry.hpp>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Corvane/Resources/ResourceManager.h"
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
 #include <string>
 

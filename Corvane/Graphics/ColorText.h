@@ -2,7 +2,7 @@
 // decimal number, read as a 32-bit ARGB value.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Matrix2D.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "FontLoader.h"
+#include "Corvane/Graphics/FontLoader.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "FontLoaderBinaryFormat.h"
+#include "Corvane/Graphics/FontLoaderBinaryFormat.h"
 
 #include <cstdint>
 #include <cstring>

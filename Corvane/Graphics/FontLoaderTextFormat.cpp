@@ -1,4 +1,4 @@
-#include "FontLoaderTextFormat.h"
+#include "Corvane/Graphics/FontLoaderTextFormat.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,6 +1,6 @@
-#include "Format_hgeFont.h"
+#include "Corvane/Graphics/Format_hgeFont.h"
 
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
 #include <cmath>
 #include <iterator>

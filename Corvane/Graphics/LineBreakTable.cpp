@@ -1,4 +1,4 @@
-#include "LineBreakTable.h"
+#include "Corvane/Graphics/LineBreakTable.h"
 
 #include <algorithm>
 #include <iterator>

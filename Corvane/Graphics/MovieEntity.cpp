@@ -6,7 +6,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 #include "platform/audio/SampleSource.h"
 #include "platform/os/Path.h"
 

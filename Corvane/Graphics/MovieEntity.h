@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 #include "platform/audio/OutputStream.h"
 
 #include <ogg/ogg.h>

@@ -7,7 +7,7 @@
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/ScopedHge.h"
-#include "hgeParticleSystem.h"
+#include "platform/helpers/hgeParticleSystem.h"
 
 #include <luabind/detail/class_registry.hpp>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/RenderClipper.h"
 
 #include "Corvane/Core/ScriptManager.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cmath>
 

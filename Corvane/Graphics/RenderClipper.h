@@ -2,7 +2,7 @@
 // calls BeginClip before it draws and EndClip after it.
 #pragma once
 
-#include "hgeRect.h"
+#include "platform/helpers/hgeRect.h"
 
 class HGE;
 

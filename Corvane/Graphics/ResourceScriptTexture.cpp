@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/Engine.h"
 
-#include "hgeResourceManager.h"
+#include "platform/helpers/hgeResourceManager.h"
 
 namespace Corvane
 {

@@ -3,7 +3,7 @@
 // as a resource. Without an engine or a resource script there is none (0, null).
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

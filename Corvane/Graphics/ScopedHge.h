@@ -2,7 +2,7 @@
 // construction, given back on destruction. May be null (no platform).
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 namespace Corvane
 {

@@ -2,7 +2,7 @@
 
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <cmath>
 

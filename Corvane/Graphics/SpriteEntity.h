@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

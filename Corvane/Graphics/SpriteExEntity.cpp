@@ -5,7 +5,7 @@
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <luabind/detail/class_registry.hpp>
 

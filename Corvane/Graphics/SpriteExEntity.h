@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "hgeRect.h"
+#include "platform/helpers/hgeRect.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Graphics/ScopedHge.h"
 #include "Corvane/Graphics/SpriteQuad.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <algorithm>
 #include <cmath>

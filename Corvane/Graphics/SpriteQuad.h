@@ -3,7 +3,7 @@
 // flips included. The sprite keeps its quad to itself; this reads it.
 #pragma once
 
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 namespace Corvane
 {

@@ -1,4 +1,4 @@
-#include "SystemFont.h"
+#include "Corvane/Graphics/SystemFont.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 // letters with their accents), each glyph 32 pixels high.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 namespace Corvane
 {

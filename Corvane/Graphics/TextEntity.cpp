@@ -1,4 +1,4 @@
-#include "TextEntity.h"
+#include "Corvane/Graphics/TextEntity.h"
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"

@@ -12,7 +12,7 @@
 #include "Corvane/Graphics/RenderClipper.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 #include <vector>

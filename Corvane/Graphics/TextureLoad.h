@@ -6,7 +6,7 @@
 // worker); it keeps no state and takes no lock of its own.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Utf8ToWide.h"
+#include "Corvane/Graphics/Utf8ToWide.h"
 
 #include <utf8.h>
 

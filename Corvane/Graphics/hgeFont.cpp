@@ -1,4 +1,4 @@
-#include "hgeFont.h"
+#include "Corvane/Graphics/hgeFont.h"
 
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/FontData.h"
@@ -8,8 +8,8 @@
 #include "Corvane/Graphics/SystemFont.h"
 #include "Corvane/Graphics/Utf8ToWide.h"
 #include "Corvane/Saving/XMLDocument.h"
-#include "hgeResourceManager.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeSprite.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // call puts them back before returning. Main thread only.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <map>
 #include <memory>

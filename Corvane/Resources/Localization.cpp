@@ -6,7 +6,7 @@
 #include "Corvane/Resources/CSVData.h"
 #include "Corvane/Saving/XMLDocument.h"
 
-#include <hgeStringTable.h>
+#include "platform/helpers/hgeStringTable.h"
 #include <locale>
 
 namespace Corvane

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "Corvane/Resources/ValueHolderPointer.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -10,7 +10,7 @@
 // given back exactly once by a purge.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <condition_variable>
 #include <cstdint>

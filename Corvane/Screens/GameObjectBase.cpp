@@ -10,7 +10,7 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/ScopedHge.h"
 #include "Corvane/Screens/GameScreen.h"
-#include "hgeParticleSystem.h"
+#include "platform/helpers/hgeParticleSystem.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

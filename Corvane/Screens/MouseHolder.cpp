@@ -5,7 +5,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -7,7 +7,7 @@
 // renderer's frame cost is judged against this program, run side by side on
 // the same machine (bench/reference/compare.sh). It is the only GL code outside
 // platform/ and links nothing of the program but the heap counter.
-#include "support/SpriteRuns.h"
+#include "bench/support/SpriteRuns.h"
 
 #include <SDL.h>
 

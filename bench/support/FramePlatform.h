@@ -3,8 +3,8 @@
 // that bench_support itself stays free of the platform.
 #pragma once
 
-#include "hge.h"
-#include "os/SystemInfo.h"
+#include "platform/hge/hge.h"
+#include "platform/os/SystemInfo.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 // A program gives a function that draws one frame of a list of sprites.
 #pragma once
 
-#include "support/HeapCounter.h"
+#include "bench/support/HeapCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "gfx/GlApi.h"
+#include "platform/gfx/GlApi.h"
 
 #include <SDL.h>
 

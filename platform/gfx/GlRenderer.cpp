@@ -1,8 +1,8 @@
-#include "gfx/GlRenderer.h"
+#include "platform/gfx/GlRenderer.h"
 
-#include "gfx/GlApi.h"
+#include "platform/gfx/GlApi.h"
 
-#include "os/SystemInfo.h"
+#include "platform/os/SystemInfo.h"
 
 #include <algorithm>
 #include <cmath>

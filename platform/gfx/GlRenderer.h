@@ -13,8 +13,8 @@
 // ring), so no storage is ever made again.
 #pragma once
 
-#include "gfx/TextureStore.h"
-#include "hge.h"
+#include "platform/gfx/TextureStore.h"
+#include "platform/hge/hge.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
-#include "gfx/ByteOrder.h"
-#include "gfx/PictureHeader.h"
-#include "gfx/TgaDecoder.h"
+#include "platform/gfx/ByteOrder.h"
+#include "platform/gfx/PictureHeader.h"
+#include "platform/gfx/TgaDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageEncoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

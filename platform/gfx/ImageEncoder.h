@@ -2,7 +2,7 @@
 // test fixtures. Pure CPU work, safe on any thread.
 #pragma once
 
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "gfx/PictureHeader.h"
+#include "platform/gfx/PictureHeader.h"
 
-#include "gfx/ByteOrder.h"
+#include "platform/gfx/ByteOrder.h"
 
 #include <cstring>
 #include <strings.h>

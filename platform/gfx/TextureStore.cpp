@@ -1,4 +1,4 @@
-#include "gfx/TextureStore.h"
+#include "platform/gfx/TextureStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 // freed elsewhere leaves its GL name in a queue the renderer empties.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "gfx/TgaDecoder.h"
+#include "platform/gfx/TgaDecoder.h"
 
-#include "gfx/ByteOrder.h"
+#include "platform/gfx/ByteOrder.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 // every read is checked against the data's length.
 #pragma once
 
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
 namespace platform::gfx
 {

@@ -1,4 +1,4 @@
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // (continuing on the next row at the left edge when a row is full).
 #pragma once
 
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #define HGEANIM_FWD 0
 #define HGEANIM_REV 1

@@ -1,4 +1,4 @@
-#include "hgeColorRGB.h"
+#include "platform/helpers/hgeColorRGB.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // (particles fading from one colour to another).
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 class hgeColorRGB
 {

@@ -1,6 +1,6 @@
-#include "hgeParticleSystem.h"
+#include "platform/helpers/hgeParticleSystem.h"
 
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cmath>

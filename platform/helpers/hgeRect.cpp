@@ -1,4 +1,4 @@
-#include "hgeRect.h"
+#include "platform/helpers/hgeRect.h"
 
 void hgeRect::Set(float _x1, float _y1, float _x2, float _y2)
 {

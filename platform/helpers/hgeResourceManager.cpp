@@ -1,10 +1,10 @@
-#include "hgeResourceManager.h"
+#include "platform/helpers/hgeResourceManager.h"
 
-#include "hgeAnimation.h"
-#include "hgeParticleSystem.h"
-#include "hgeSprite.h"
-#include "hgeStringTable.h"
-#include "os/Path.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "platform/helpers/hgeParticleSystem.h"
+#include "platform/helpers/hgeSprite.h"
+#include "platform/helpers/hgeStringTable.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <charconv>

@@ -38,7 +38,7 @@
 // File names go through the path helper. Bad lines are logged and skipped.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "hgeStringTable.h"
+#include "platform/helpers/hgeStringTable.h"
 
-#include "hge.h"
-#include "os/Path.h"
-#include "os/Utf8.h"
+#include "platform/hge/hge.h"
+#include "platform/os/Path.h"
+#include "platform/os/Utf8.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hge/Cursor.h"
+#include "platform/hge/Cursor.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // thread that runs the window, after System_Initiate.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdint>
 

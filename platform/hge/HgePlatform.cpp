@@ -1,12 +1,12 @@
-#include "hge/HgePlatform.h"
+#include "platform/hge/HgePlatform.h"
 
-#include "gfx/ImageDecoder.h"
-#include "hge/SdlClock.h"
-#include "hge/SdlEventSource.h"
-#include "hge/VideoDrivers.h"
-#include "os/OpenUrl.h"
-#include "os/Path.h"
-#include "os/Utf8.h"
+#include "platform/gfx/ImageDecoder.h"
+#include "platform/hge/SdlClock.h"
+#include "platform/hge/SdlEventSource.h"
+#include "platform/hge/VideoDrivers.h"
+#include "platform/os/OpenUrl.h"
+#include "platform/os/Path.h"
+#include "platform/os/Utf8.h"
 
 #include <SDL.h>
 

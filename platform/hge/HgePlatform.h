@@ -3,17 +3,17 @@
 // drawing and textures. Obtained through hgeCreate; one instance per process.
 #pragma once
 
-#include "gfx/GlRenderer.h"
-#include "gfx/TextureStore.h"
-#include "hge.h"
-#include "hge/Clock.h"
-#include "hge/EventSource.h"
-#include "hge/FramePacer.h"
-#include "hge/IniFile.h"
-#include "hge/InputState.h"
-#include "hge/LogFile.h"
-#include "hge/ScreenFit.h"
-#include "hge/WindowSystem.h"
+#include "platform/gfx/GlRenderer.h"
+#include "platform/gfx/TextureStore.h"
+#include "platform/hge/hge.h"
+#include "platform/hge/Clock.h"
+#include "platform/hge/EventSource.h"
+#include "platform/hge/FramePacer.h"
+#include "platform/hge/IniFile.h"
+#include "platform/hge/InputState.h"
+#include "platform/hge/LogFile.h"
+#include "platform/hge/ScreenFit.h"
+#include "platform/hge/WindowSystem.h"
 
 #include <memory>
 #include <mutex>

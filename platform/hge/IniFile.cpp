@@ -1,6 +1,6 @@
-#include "hge/IniFile.h"
+#include "platform/hge/IniFile.h"
 
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "hge/InputState.h"
+#include "platform/hge/InputState.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // so a key pressed and released within one frame shows both edges.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <vector>
 

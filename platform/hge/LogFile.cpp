@@ -1,6 +1,6 @@
-#include "hge/LogFile.h"
+#include "platform/hge/LogFile.h"
 
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 namespace platform::hge
 {

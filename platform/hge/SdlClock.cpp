@@ -1,4 +1,4 @@
-#include "hge/SdlClock.h"
+#include "platform/hge/SdlClock.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // The system's monotonic clock, through SDL.
 #pragma once
 
-#include "hge/Clock.h"
+#include "platform/hge/Clock.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "hge/SdlEventSource.h"
+#include "platform/hge/SdlEventSource.h"
 
-#include "hge.h"
-#include "hge/WindowSystem.h"
+#include "platform/hge/hge.h"
+#include "platform/hge/WindowSystem.h"
 
 #include <SDL.h>
 

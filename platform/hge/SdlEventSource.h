@@ -2,7 +2,7 @@
 // virtual-key numbers. Also the one way tests put events into that queue.
 #pragma once
 
-#include "hge/EventSource.h"
+#include "platform/hge/EventSource.h"
 
 #include <string>
 

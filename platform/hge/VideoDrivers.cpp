@@ -1,4 +1,4 @@
-#include "hge/VideoDrivers.h"
+#include "platform/hge/VideoDrivers.h"
 
 namespace platform::hge
 {

@@ -1,4 +1,4 @@
-#include "hge/WindowSystem.h"
+#include "platform/hge/WindowSystem.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

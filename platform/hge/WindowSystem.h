@@ -5,7 +5,7 @@
 // other window systems SDL's own figures are used.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 namespace platform::hge
 {

@@ -1,4 +1,4 @@
-#include "os/Clipboard.h"
+#include "platform/os/Clipboard.h"
 
 #include <SDL.h>
 

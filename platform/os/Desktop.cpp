@@ -1,4 +1,4 @@
-#include "os/Desktop.h"
+#include "platform/os/Desktop.h"
 
 #include <SDL.h>
 

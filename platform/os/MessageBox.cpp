@@ -1,4 +1,4 @@
-#include "os/MessageBox.h"
+#include "platform/os/MessageBox.h"
 
 #include <SDL.h>
 

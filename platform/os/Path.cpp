@@ -1,4 +1,4 @@
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "os/RegistryStore.h"
+#include "platform/os/RegistryStore.h"
 
-#include "os/Path.h"
-#include "os/UserFolders.h"
+#include "platform/os/Path.h"
+#include "platform/os/UserFolders.h"
 
 #include <map>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "os/SystemInfo.h"
+#include "platform/os/SystemInfo.h"
 
-#include "os/Path.h"
+#include "platform/os/Path.h"
 
 #include <cstdlib>
 #include <mutex>

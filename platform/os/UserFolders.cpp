@@ -1,4 +1,4 @@
-#include "os/UserFolders.h"
+#include "platform/os/UserFolders.h"
 
 #include <cstdlib>
 #include <fstream>

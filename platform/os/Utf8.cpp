@@ -1,4 +1,4 @@
-#include "os/Utf8.h"
+#include "platform/os/Utf8.h"
 
 namespace platform::os
 {

@@ -1,4 +1,4 @@
-#include "Base/CreditsText.h"
+#include "src/Base/CreditsText.h"
 
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/ScriptBases.h"
@@ -6,9 +6,9 @@
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "hge.h"
-#include "hgeResourceManager.h"
-#include "hgeSprite.h"
+#include "platform/hge/hge.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeSprite.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,6 +1,6 @@
-#include "Base/Factory.h"
+#include "src/Base/Factory.h"
 
-#include "Screens/Level/GameObject.h"
+#include "src/Screens/Level/GameObject.h"
 
 namespace Corvane
 {

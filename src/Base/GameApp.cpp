@@ -1,8 +1,8 @@
-#include "Base/GameApp.h"
+#include "src/Base/GameApp.h"
 
-#include "Base/Factory.h"
-#include "Base/GameManager/GameManager.h"
-#include "Base/GameScriptRows.h"
+#include "src/Base/Factory.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
@@ -10,10 +10,10 @@
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 #include "Corvane/Screens/MouseHolder.h"
-#include "Cursor.h"
-#include "hge.h"
-#include "hgeAnimation.h"
-#include "hgeResourceManager.h"
+#include "platform/hge/Cursor.h"
+#include "platform/hge/hge.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "platform/helpers/hgeResourceManager.h"
 #include "platform/os/Path.h"
 
 #include <luabind/luabind.hpp>

@@ -1,6 +1,6 @@
-#include "Base/GameScriptInterface.h"
+#include "src/Base/GameScriptInterface.h"
 
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/MusicTrack.h"
 #include "Corvane/Audio/SoundTrack.h"
@@ -18,11 +18,11 @@
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Saving/Player.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "hge.h"
-#include "hgeParticleSystem.h"
-#include "hgeRect.h"
-#include "hgeResourceManager.h"
-#include "hgeVector.h"
+#include "platform/hge/hge.h"
+#include "platform/helpers/hgeParticleSystem.h"
+#include "platform/helpers/hgeRect.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeVector.h"
 #include "platform/os/Path.h"
 
 #include <luabind/luabind.hpp>

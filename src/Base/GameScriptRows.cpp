@@ -1,9 +1,9 @@
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameScriptRows.h"
 
-#include "Base/CreditsText.h"
-#include "Base/GameScriptInterface.h"
+#include "src/Base/CreditsText.h"
+#include "src/Base/GameScriptInterface.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
-#include "Screens/Level/LevelScriptRows.h"
+#include "src/Screens/Level/LevelScriptRows.h"
 
 void AddGameScriptRows()
 {

@@ -1,6 +1,6 @@
 // The BMFont binary form: the input is what follows the "BMF" signature and
 // its version byte 3 (blocks of a type byte, a 32-bit size and the data).
-#include "FontExercise.h"
+#include "tests/fuzz/FontExercise.h"
 
 #include <vector>
 

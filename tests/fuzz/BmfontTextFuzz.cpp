@@ -1,7 +1,7 @@
 // The BMFont text form ("info", "common", "page", "char" and "kerning" lines),
 // imported as glyphs and drawn. Inputs that begin like another form are that
 // form's harness's business.
-#include "FontExercise.h"
+#include "tests/fuzz/FontExercise.h"
 
 #include <cstring>
 

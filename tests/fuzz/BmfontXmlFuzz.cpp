@@ -1,6 +1,6 @@
 // The BMFont XML form: the input is what follows the XML declaration (a
 // "font" element with "pages" and "chars").
-#include "FontExercise.h"
+#include "tests/fuzz/FontExercise.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The separator-delimited table reader, with the separators and quotes the
 // program uses and one the first byte picks.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Resources/CSVData.h"
 

@@ -1,8 +1,8 @@
 // Our own DDS reader on its own (DXT1/3/5, the extended header, uncompressed
 // layouts).
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,6 +1,6 @@
 // The engine's own font description ("[HGEFONT]", a Bitmap line and Char
 // lines), drawn and measured.
-#include "FontExercise.h"
+#include "tests/fuzz/FontExercise.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,12 +4,12 @@
 // scene, so only the font's own arithmetic runs.
 #pragma once
 
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageEncoder.h"
 
 #include <cmath>
 #include <string>

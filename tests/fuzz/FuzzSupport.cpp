@@ -1,6 +1,6 @@
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The game-state file: what a file loads as saves to a file that loads as
 // the same states.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Saving/GameState.h"
 

@@ -1,8 +1,8 @@
 // The settings file: reading keys of a damaged file, then writing one and
 // reading it back, leaving the other keys as they read before.
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "hge/IniFile.h"
+#include "platform/hge/IniFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -1,8 +1,8 @@
 // The localisation table, from a semicolon-separated file or a string-table
 // file (the first byte picks which): the built-in messages are there whatever
 // the file holds.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Resources/Localization.h"

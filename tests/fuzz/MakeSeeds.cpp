@@ -6,13 +6,13 @@
 //
 // Files are named "seed-..." and "broke-..."; the fuzzers add their own
 // findings under other names.
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Saving/XMLDocument.h"
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/audio/SoundFileWriter.h"
 #include "platform/os/Path.h"
-#include "support/TheoraTestFile.h"
+#include "tests/support/TheoraTestFile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The movie reader: an Ogg file with a Theora stream (and whatever else),
 // played for a few seconds of frame time with repeat off and on.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Graphics/MovieEntity.h"
 

@@ -1,9 +1,9 @@
 // The particle-system file (128 bytes) and a few seconds of the emitter it
 // describes: moved, updated at frame steps and in fixed steps, drawn.
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "hgeParticleSystem.h"
-#include "hgeSprite.h"
+#include "platform/helpers/hgeParticleSystem.h"
+#include "platform/helpers/hgeSprite.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,9 +2,9 @@
 // picks the file's ending (TGA files are known by theirs), the rest is the
 // file. Whatever the bytes, a picture either decodes within the limits or is
 // refused; nothing crashes, hangs or asks for unbounded memory.
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 // checksum), or the list as it parses with a correct checksum and a sound
 // state file for each profile it names, so the reading behind the check is
 // reached too. A list that loads saves and loads again as the same profiles.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Saving/Checksum.h"
 #include "Corvane/Saving/XMLDocument.h"
 #include "platform/os/Path.h"

@@ -1,10 +1,10 @@
 // The resource script: its blocks parsed, every resource created (the files
 // they name mostly do not exist), looked up by kind and freed again.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Graphics/hgeFont.h"
-#include "hgeResourceManager.h"
+#include "platform/helpers/hgeResourceManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

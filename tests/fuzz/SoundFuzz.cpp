@@ -2,7 +2,7 @@
 // them): opened as the audio manager opens them, decoded into memory as a
 // sound effect and streamed as music, on the silent device and on OpenAL's
 // null output. Damaged headers are refused before any buffer is sized.
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include "platform/audio/AudioDevice.h"
 

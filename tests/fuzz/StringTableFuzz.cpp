@@ -1,8 +1,8 @@
 // The string-table reader (UTF-8 and UTF-16 files, escapes, values over
 // several lines).
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-#include "hgeStringTable.h"
+#include "platform/helpers/hgeStringTable.h"
 
 #include <cstring>
 

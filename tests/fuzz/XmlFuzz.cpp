@@ -1,8 +1,8 @@
 // The XML wrapper: whatever a file holds, what it loads as prints to a text
 // that loads back as the same tree, so every file the program writes can be
 // read again.
-#include "FuzzSupport.h"
-#include "HtmlLogQuiet.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/HtmlLogQuiet.h"
 
 #include "Corvane/Saving/XMLDocument.h"
 

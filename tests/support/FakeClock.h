@@ -2,7 +2,7 @@
 // plus an optional small step on every reading (for loops that wait by polling).
 #pragma once
 
-#include "hge/Clock.h"
+#include "platform/hge/Clock.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // the clock time from which on it is delivered.
 #pragma once
 
-#include "hge/Clock.h"
-#include "hge/EventSource.h"
+#include "platform/hge/Clock.h"
+#include "platform/hge/EventSource.h"
 
 #include <deque>
 

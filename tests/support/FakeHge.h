@@ -3,7 +3,7 @@
 // Install it with hgeOverrideForTesting(&fake) when code under test calls hgeCreate.
 #pragma once
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 // members of a derived fixture are made and until after they are gone.
 #pragma once
 
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

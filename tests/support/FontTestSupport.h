@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/os/Path.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "support/ScreenWorld.h"
-#include "support/TempFolder.h"
+#include "tests/support/ScreenWorld.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

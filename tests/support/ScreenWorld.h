@@ -11,7 +11,7 @@
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Screens/ScreenEx.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 
-#include "Base/GameManager/ProfileFiles.h"
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameManager/ProfileFiles.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/Checksum.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "hge.h"
+#include "platform/hge/hge.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>

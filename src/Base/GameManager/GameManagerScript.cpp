@@ -1,4 +1,4 @@
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"

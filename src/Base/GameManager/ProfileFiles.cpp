@@ -1,4 +1,4 @@
-#include "Base/GameManager/ProfileFiles.h"
+#include "src/Base/GameManager/ProfileFiles.h"
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"

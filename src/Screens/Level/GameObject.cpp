@@ -1,4 +1,4 @@
-#include "Screens/Level/GameObject.h"
+#include "src/Screens/Level/GameObject.h"
 
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"

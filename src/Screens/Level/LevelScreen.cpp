@@ -1,4 +1,4 @@
-#include "Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/LevelScreen.h"
 
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
@@ -8,12 +8,12 @@
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "Corvane/Saving/GameState.h"
-#include "Screens/Level/GameObject.h"
-#include "Screens/Level/LevelServices.h"
-#include "Screens/Level/Panel.h"
-#include "Screens/Level/PlayField.h"
-#include "Screens/Level/ScriptedGameScreen.h"
-#include "hge.h"
+#include "src/Screens/Level/GameObject.h"
+#include "src/Screens/Level/LevelServices.h"
+#include "src/Screens/Level/Panel.h"
+#include "src/Screens/Level/PlayField.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
+#include "platform/hge/hge.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/detail/class_registry.hpp>

@@ -8,7 +8,7 @@
 
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/GameScreen.h"
-#include "Screens/Level/Task.h"
+#include "src/Screens/Level/Task.h"
 
 #include <list>
 #include <map>

@@ -1,12 +1,12 @@
-#include "Screens/Level/LevelScriptRows.h"
+#include "src/Screens/Level/LevelScriptRows.h"
 
 #include "Corvane/Core/ScriptRegistrationTable.h"
-#include "Screens/Level/GameObject.h"
-#include "Screens/Level/LevelScreen.h"
-#include "Screens/Level/Panel.h"
-#include "Screens/Level/PlayField.h"
-#include "Screens/Level/ScriptedGameScreen.h"
-#include "Screens/Level/Task.h"
+#include "src/Screens/Level/GameObject.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel.h"
+#include "src/Screens/Level/PlayField.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
+#include "src/Screens/Level/Task.h"
 
 void AddLevelScriptRows()
 {

@@ -1,6 +1,6 @@
-#include "Screens/Level/LevelServices.h"
+#include "src/Screens/Level/LevelServices.h"
 
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/Player.h"

@@ -1,9 +1,9 @@
-#include "Screens/Level/ObjectHitTest.h"
+#include "src/Screens/Level/ObjectHitTest.h"
 
 #include "Corvane/Core/Point.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/SpriteHitTest.h"
-#include "Screens/Level/GameObject.h"
+#include "src/Screens/Level/GameObject.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Screens/Level/Panel.h"
+#include "src/Screens/Level/Panel.h"
 
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
@@ -12,10 +12,10 @@
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "Screens/Level/LevelScreen.h"
-#include "Screens/Level/LevelServices.h"
-#include "Screens/Level/ObjectHitTest.h"
-#include "Screens/Level/Task.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/LevelServices.h"
+#include "src/Screens/Level/ObjectHitTest.h"
+#include "src/Screens/Level/Task.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Corvane/Screens/GameScreen.h"
-#include "hge.h"
-#include "hgeVector.h"
+#include "platform/hge/hge.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "Screens/Level/PlayField.h"
+#include "src/Screens/Level/PlayField.h"
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/SoundEntity.h"
@@ -12,14 +12,14 @@
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
-#include "Screens/Level/GameObject.h"
-#include "Screens/Level/LevelScreen.h"
-#include "Screens/Level/LevelServices.h"
-#include "Screens/Level/ObjectHitTest.h"
-#include "Screens/Level/Panel.h"
-#include "Screens/Level/ScriptedGameScreen.h"
-#include "Screens/Level/Task.h"
-#include "hge.h"
+#include "src/Screens/Level/GameObject.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/LevelServices.h"
+#include "src/Screens/Level/ObjectHitTest.h"
+#include "src/Screens/Level/Panel.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
+#include "src/Screens/Level/Task.h"
+#include "platform/hge/hge.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -6,7 +6,7 @@
 
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/Timer/Timer.h"
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <list>
 #include <map>

@@ -1,12 +1,12 @@
-#include "Screens/Level/ScriptedGameScreen.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
 
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "Screens/Level/ObjectHitTest.h"
-#include "hge.h"
+#include "src/Screens/Level/ObjectHitTest.h"
+#include "platform/hge/hge.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/detail/class_registry.hpp>

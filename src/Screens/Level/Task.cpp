@@ -1,4 +1,4 @@
-#include "Screens/Level/Task.h"
+#include "src/Screens/Level/Task.h"
 
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/ScriptManager.h"

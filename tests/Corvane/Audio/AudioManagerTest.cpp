@@ -2,9 +2,9 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
-#include "support/OpenAlProcess.h"
+#include "tests/support/OpenAlProcess.h"
 #include "platform/audio/openal/OpenAlDevice.h"
-#include "support/AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

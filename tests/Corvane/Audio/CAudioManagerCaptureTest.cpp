@@ -2,8 +2,8 @@
 // output. Each test needs a process of its own (as CTest runs them).
 #include "Corvane/Audio/AudioManager.h"
 
-#include "support/AudioTestSupport.h"
-#include "support/OpenAlProcess.h"
+#include "tests/support/AudioTestSupport.h"
+#include "tests/support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Audio/MusicTrack.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "support/FakeAudioStream.h"
+#include "tests/support/FakeAudioStream.h"
 
 #include <gtest/gtest.h>
 

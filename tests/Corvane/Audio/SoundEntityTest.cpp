@@ -2,7 +2,7 @@
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/EntityManager.h"
-#include "support/AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

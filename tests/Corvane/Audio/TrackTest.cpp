@@ -4,7 +4,7 @@
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/MusicTrack.h"
 #include "Corvane/Audio/SoundTrack.h"
-#include "support/FakeAudioStream.h"
+#include "tests/support/FakeAudioStream.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "Corvane/Graphics/RenderContext.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "hgeAnimation.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

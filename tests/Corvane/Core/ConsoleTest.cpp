@@ -6,8 +6,8 @@
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "platform/os/Clipboard.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

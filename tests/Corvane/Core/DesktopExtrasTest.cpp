@@ -3,7 +3,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/RegistryKey.h"
 #include "platform/os/RegistryStore.h"
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

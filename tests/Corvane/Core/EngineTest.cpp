@@ -7,9 +7,9 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/SystemInformation.h"
 #include "platform/os/SystemInfo.h"
-#include "support/FakeAudioStream.h"
-#include "support/FakeHge.h"
-#include "support/OpenAlProcess.h"
+#include "tests/support/FakeAudioStream.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 

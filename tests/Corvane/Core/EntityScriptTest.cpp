@@ -4,7 +4,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/Core/Matrix2D.h"
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <gtest/gtest.h>
 

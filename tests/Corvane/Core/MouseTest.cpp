@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/Engine.h"
 
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

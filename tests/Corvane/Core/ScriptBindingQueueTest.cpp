@@ -1,7 +1,7 @@
-#include "Core/ScriptBindingQueue.h"
-#include "Core/ScriptManager.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
+#include "Corvane/Core/ScriptManager.h"
 
-#include "Core/HtmlLog.h"
+#include "Corvane/Core/HtmlLog.h"
 
 #include <gtest/gtest.h>
 

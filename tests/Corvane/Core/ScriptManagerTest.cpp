@@ -1,11 +1,11 @@
-#include "Core/ScriptManager.h"
+#include "Corvane/Core/ScriptManager.h"
 
-#include "Core/HtmlLog.h"
-#include "Core/IScriptConsole.h"
-#include "Core/ScriptBindingQueue.h"
-#include "Core/ScriptManagerAccessor.h"
-#include "hgeVector.h"
-#include "support/TempFolder.h"
+#include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Core/IScriptConsole.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
+#include "Corvane/Core/ScriptManagerAccessor.h"
+#include "platform/helpers/hgeVector.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Core/ScriptUtilities.h"
 
 #include "Corvane/Graphics/AnimationEffector.h"
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include "platform/os/Path.h"
 

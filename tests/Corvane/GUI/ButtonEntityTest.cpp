@@ -3,9 +3,9 @@
 #include "Corvane/Core/AutoRegisterEntity.h"
 #include "Corvane/GUI/ButtonListener.h"
 #include "Corvane/Graphics/TextEntity.h"
-#include "hgeResourceManager.h"
-#include "hgeSprite.h"
-#include "support/GuiWorld.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/GuiWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/GUI/CheckBox.h"
 
 #include "Corvane/Graphics/Animation.h"
-#include "support/GuiWorld.h"
+#include "tests/support/GuiWorld.h"
 
 #include <gtest/gtest.h>
 

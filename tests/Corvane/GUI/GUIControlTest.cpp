@@ -1,7 +1,7 @@
 #include "Corvane/GUI/GUIControl.h"
 
 #include "Corvane/Core/ScriptManager.h"
-#include "support/ScreenWorld.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/GUI/GUIEntity.h"
 
-#include "support/GuiWorld.h"
+#include "tests/support/GuiWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/GUI/ListboxListener.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "hgeSprite.h"
-#include "support/GuiWorld.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/GuiWorld.h"
 
 #include <gtest/gtest.h>
 

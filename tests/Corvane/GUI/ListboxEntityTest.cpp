@@ -2,8 +2,8 @@
 
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "hgeResourceManager.h"
-#include "support/FontTestSupport.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/GUI/TextField.h"
 
 #include "Corvane/Graphics/hgeFont.h"
-#include "support/GuiWorld.h"
+#include "tests/support/GuiWorld.h"
 
 #include <gtest/gtest.h>
 

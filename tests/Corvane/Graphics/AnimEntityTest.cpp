@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/AnimEntity.h"
 
-#include "hgeAnimation.h"
-#include "support/FakeHge.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

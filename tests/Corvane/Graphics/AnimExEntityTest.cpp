@@ -1,9 +1,9 @@
 #include "Corvane/Graphics/AnimExEntity.h"
 
 #include "Corvane/Core/EntityManager.h"
-#include "hgeAnimation.h"
-#include "support/FakeHge.h"
-#include "support/ScriptClassCheck.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/ScriptClassCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/AnimationEffector.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ColorText.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

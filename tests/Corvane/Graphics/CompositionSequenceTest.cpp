@@ -9,8 +9,8 @@
 #include "Corvane/Graphics/AnimationEffectorEx.h"
 #include "Corvane/Graphics/RenderContext.h"
 #include "platform/os/Path.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Corvane/Graphics/FontLoaderTextFormat.h"
 
 #include "Corvane/Graphics/hgeFont.h"
-#include "hgeSprite.h"
-#include "support/FontTestSupport.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 

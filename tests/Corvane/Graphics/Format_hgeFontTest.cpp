@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/Format_hgeFont.h"
 
-#include "support/FontTestSupport.h"
+#include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 

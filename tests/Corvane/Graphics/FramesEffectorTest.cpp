@@ -5,9 +5,9 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "hgeAnimation.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "hgeSprite.h"
-#include "support/AudioTestSupport.h"
-#include "support/FakeAudioStream.h"
-#include "support/FakeHgeTest.h"
-#include "support/TempFolder.h"
-#include "support/TheoraTestFile.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/AudioTestSupport.h"
+#include "tests/support/FakeAudioStream.h"
+#include "tests/support/FakeHgeTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TheoraTestFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 
 #include "Corvane/Core/EntityManager.h"
-#include "hgeParticleSystem.h"
-#include "support/FakeHge.h"
-#include "support/ScriptClassCheck.h"
-#include "support/TempFolder.h"
+#include "platform/helpers/hgeParticleSystem.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/ScriptClassCheck.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

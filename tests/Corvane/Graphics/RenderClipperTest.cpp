@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/RenderClipper.h"
 
 #include "Corvane/Core/ScriptManager.h"
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/RenderHelpers.h"
 
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Graphics/AnimEntity.h"
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "hgeAnimation.h"
-#include "hgeResourceManager.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/SpriteEntity.h"
 
-#include "hgeSprite.h"
-#include "support/FakeHge.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

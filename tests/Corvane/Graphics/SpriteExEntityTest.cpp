@@ -1,9 +1,9 @@
 #include "Corvane/Graphics/SpriteExEntity.h"
 
 #include "Corvane/Core/EntityManager.h"
-#include "hgeSprite.h"
-#include "support/FakeHge.h"
-#include "support/ScriptClassCheck.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/ScriptClassCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Corvane/Graphics/SpriteHitTest.h"
 
 #include "Corvane/Core/Entity.h"
-#include "hgeAnimation.h"
-#include "hgeSprite.h"
-#include "support/FakeHge.h"
+#include "platform/helpers/hgeAnimation.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Corvane/Graphics/TextEntity.h"
 
 #include "Corvane/Resources/ResourceManager.h"
-#include "support/FontTestSupport.h"
+#include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Path.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

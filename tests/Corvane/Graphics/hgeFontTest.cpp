@@ -1,8 +1,8 @@
 #include "Corvane/Graphics/hgeFont.h"
 
 #include "Corvane/Graphics/SystemFont.h"
-#include "hgeSprite.h"
-#include "support/FontTestSupport.h"
+#include "platform/helpers/hgeSprite.h"
+#include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -525,7 +525,7 @@ TEST_F(hgeFontTest, WrappedLineCount)
 
 } // namespace
 
-#include "hgeResourceManager.h"
+#include "platform/helpers/hgeResourceManager.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Corvane/Resources/CSVData.h"
 
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

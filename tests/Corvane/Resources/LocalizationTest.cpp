@@ -1,7 +1,7 @@
 #include "Corvane/Resources/Localization.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Corvane/Graphics/Format_hgeFont.h"
 #include "Corvane/Graphics/hgeFont.h"
 
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Corvane/Resources/ResourcePreloadManager.h"
 
 #include "Corvane/Resources/ResourceManager.h"
-#include "support/FakeHge.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/Saving/Checksum.h"
 
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Saving/Player.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

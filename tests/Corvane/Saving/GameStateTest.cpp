@@ -1,7 +1,7 @@
 #include "Corvane/Saving/GameState.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Saving/Checksum.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

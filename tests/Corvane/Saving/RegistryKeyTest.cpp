@@ -1,6 +1,6 @@
 #include "Corvane/Saving/RegistryKey.h"
 
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

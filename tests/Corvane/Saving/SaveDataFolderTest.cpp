@@ -2,8 +2,8 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
-#include "support/PermissionChecks.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/PermissionChecks.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

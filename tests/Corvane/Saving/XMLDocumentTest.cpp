@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

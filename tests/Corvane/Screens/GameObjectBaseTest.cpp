@@ -4,8 +4,8 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "support/ScreenWorld.h"
-#include "support/TempFolder.h"
+#include "tests/support/ScreenWorld.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "support/ScreenWorld.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/Screens/MouseHolder.h"
 
-#include "support/ScreenWorld.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 

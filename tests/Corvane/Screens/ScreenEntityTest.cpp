@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "support/ScreenWorld.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 

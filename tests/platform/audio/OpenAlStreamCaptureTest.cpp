@@ -4,8 +4,8 @@
 #include "platform/audio/openal/OpenAlStream.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "support/AudioTestSupport.h"
-#include "support/OpenAlProcess.h"
+#include "tests/support/AudioTestSupport.h"
+#include "tests/support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/audio/openal/OpenAlStream.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "support/AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/audio/SndFileSource.h"
 
 #include "platform/os/Path.h"
-#include "support/AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

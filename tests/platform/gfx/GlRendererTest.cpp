@@ -1,9 +1,9 @@
 // The renderer through the platform interface: known quads drawn, pixels read back.
-#include "hge/HgePlatform.h"
+#include "platform/hge/HgePlatform.h"
 
-#include "gfx/ImageEncoder.h"
-#include "os/Path.h"
-#include "os/SystemInfo.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "platform/os/Path.h"
+#include "platform/os/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

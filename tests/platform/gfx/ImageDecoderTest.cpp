@@ -1,6 +1,6 @@
-#include "gfx/ImageDecoder.h"
+#include "platform/gfx/ImageDecoder.h"
 
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageEncoder.h"
 
 #include <gtest/gtest.h>
 

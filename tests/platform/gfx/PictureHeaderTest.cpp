@@ -1,6 +1,6 @@
-#include "gfx/PictureHeader.h"
+#include "platform/gfx/PictureHeader.h"
 
-#include "gfx/ImageEncoder.h"
+#include "platform/gfx/ImageEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gfx/TgaDecoder.h"
+#include "platform/gfx/TgaDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "hgeAnimation.h"
+#include "platform/helpers/hgeAnimation.h"
 
-#include "support/FakeHgeTest.h"
+#include "tests/support/FakeHgeTest.h"
 
 #include <cmath>
 #include <limits>

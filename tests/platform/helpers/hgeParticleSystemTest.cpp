@@ -1,7 +1,7 @@
-#include "hgeParticleSystem.h"
+#include "platform/helpers/hgeParticleSystem.h"
 
-#include "support/FakeHgeTest.h"
-#include "support/TempFolder.h"
+#include "tests/support/FakeHgeTest.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
 #include <limits>

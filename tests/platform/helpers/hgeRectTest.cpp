@@ -1,4 +1,4 @@
-#include "hgeRect.h"
+#include "platform/helpers/hgeRect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "hgeSprite.h"
+#include "platform/helpers/hgeSprite.h"
 
-#include "gfx/ImageEncoder.h"
-#include "support/FakeHgeTest.h"
-#include "support/TempFolder.h"
+#include "platform/gfx/ImageEncoder.h"
+#include "tests/support/FakeHgeTest.h"
+#include "tests/support/TempFolder.h"
 
 #include <cmath>
 #include <cstring>

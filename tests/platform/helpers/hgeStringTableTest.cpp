@@ -1,7 +1,7 @@
-#include "hgeStringTable.h"
+#include "platform/helpers/hgeStringTable.h"
 
-#include "os/Path.h"
-#include "support/FakeHgeTest.h"
+#include "platform/os/Path.h"
+#include "tests/support/FakeHgeTest.h"
 
 #include <unistd.h>
 

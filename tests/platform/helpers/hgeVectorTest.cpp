@@ -1,4 +1,4 @@
-#include "hgeVector.h"
+#include "platform/helpers/hgeVector.h"
 
 #include <gtest/gtest.h>
 

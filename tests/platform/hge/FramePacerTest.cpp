@@ -1,4 +1,4 @@
-#include "hge/FramePacer.h"
+#include "platform/hge/FramePacer.h"
 
 #include <gtest/gtest.h>
 

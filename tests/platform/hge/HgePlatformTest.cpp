@@ -1,10 +1,10 @@
-#include "hge/HgePlatform.h"
+#include "platform/hge/HgePlatform.h"
 
-#include "hge/SdlEventSource.h"
+#include "platform/hge/SdlEventSource.h"
 
-#include "os/Path.h"
-#include "support/FakeClock.h"
-#include "support/FakeEvents.h"
+#include "platform/os/Path.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeEvents.h"
 
 #include <gtest/gtest.h>
 

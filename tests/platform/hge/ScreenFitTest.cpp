@@ -1,4 +1,4 @@
-#include "hge/ScreenFit.h"
+#include "platform/hge/ScreenFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "hge/SdlEventSource.h"
+#include "platform/hge/SdlEventSource.h"
 
-#include "hge/HgePlatform.h"
+#include "platform/hge/HgePlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "os/Desktop.h"
+#include "platform/os/Desktop.h"
 
-#include "hge.h"
+#include "platform/hge/hge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "os/OpenUrl.h"
+#include "platform/os/OpenUrl.h"
 
 #include <gtest/gtest.h>
 

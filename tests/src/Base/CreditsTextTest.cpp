@@ -1,7 +1,7 @@
-#include "Base/CreditsText.h"
+#include "src/Base/CreditsText.h"
 
 #include "Corvane/Resources/ResourceManager.h"
-#include "support/FakeHge.h"
+#include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST_F(CreditsTextTest, RollRestarts)
     EXPECT_EQ(credits.GetScrollPosition(), 768.0f);
 }
 
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/AutoRegisterEntity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"

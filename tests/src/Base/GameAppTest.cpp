@@ -1,17 +1,17 @@
-#include "Base/GameApp.h"
+#include "src/Base/GameApp.h"
 
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "hge/HgePlatform.h"
-#include "support/FakeClock.h"
-#include "support/FakeEvents.h"
-#include "support/FakeHge.h"
-#include "support/PermissionChecks.h"
-#include "support/ScratchFolder.h"
+#include "platform/hge/HgePlatform.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeEvents.h"
+#include "tests/support/FakeHge.h"
+#include "tests/support/PermissionChecks.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Base/GameScriptInterface.h"
+#include "src/Base/GameScriptInterface.h"
 
-#include "Base/GameManager/GameManager.h"
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

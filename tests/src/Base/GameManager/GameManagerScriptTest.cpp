@@ -1,14 +1,14 @@
 // The game manager as the scripts see it: the global GM, with the screen
 // controller's methods, and what is left of GM once the manager is gone.
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "support/ScratchFolder.h"
-#include "support/ScreenWorld.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Base/GameManager/GameManager.h"
+#include "src/Base/GameManager/GameManager.h"
 
-#include "Base/GameManager/ProfileFiles.h"
+#include "src/Base/GameManager/ProfileFiles.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/Checksum.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Base/GameManager/ProfileFiles.h"
+#include "src/Base/GameManager/ProfileFiles.h"
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

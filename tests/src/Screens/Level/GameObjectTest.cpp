@@ -1,6 +1,6 @@
-#include "Screens/Level/GameObject.h"
+#include "src/Screens/Level/GameObject.h"
 
-#include "LevelWorld.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/LevelScreen.h"
 
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
-#include "LevelWorld.h"
-#include "Screens/Level/Panel.h"
-#include "Screens/Level/PlayField.h"
-#include "Screens/Level/ScriptedGameScreen.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
+#include "src/Screens/Level/Panel.h"
+#include "src/Screens/Level/PlayField.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
 
 #include <gtest/gtest.h>
 

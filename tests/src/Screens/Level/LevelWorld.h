@@ -5,18 +5,18 @@
 // `Calls` (objects by name).
 #pragma once
 
-#include "Base/GameScriptRows.h"
+#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Saving/GameState.h"
-#include "Screens/Level/GameObject.h"
-#include "Screens/Level/LevelScreen.h"
-#include "Screens/Level/LevelServices.h"
-#include "support/ScreenWorld.h"
-#include "support/TempFolder.h"
+#include "src/Screens/Level/GameObject.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/LevelServices.h"
+#include "tests/support/ScreenWorld.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

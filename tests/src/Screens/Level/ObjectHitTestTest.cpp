@@ -1,6 +1,6 @@
-#include "Screens/Level/ObjectHitTest.h"
+#include "src/Screens/Level/ObjectHitTest.h"
 
-#include "LevelWorld.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Screens/Level/Panel.h"
+#include "src/Screens/Level/Panel.h"
 
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
-#include "LevelWorld.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <gtest/gtest.h>
 

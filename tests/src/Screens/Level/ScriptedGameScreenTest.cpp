@@ -1,6 +1,6 @@
-#include "Screens/Level/ScriptedGameScreen.h"
+#include "src/Screens/Level/ScriptedGameScreen.h"
 
-#include "LevelWorld.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <gtest/gtest.h>
 

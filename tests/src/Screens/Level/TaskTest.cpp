@@ -1,9 +1,9 @@
-#include "Screens/Level/Task.h"
+#include "src/Screens/Level/Task.h"
 
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/Localization.h"
-#include "support/ScreenWorld.h"
+#include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>
 
