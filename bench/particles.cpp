@@ -2,9 +2,9 @@
 // the system's own work counts): a typical emitter, and emitters whose rate
 // is far beyond what their particles' life lets live, whose work must not
 // grow with the rate.
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeParticleSystem.h"
 #include "platform/helpers/hgeSprite.h"
+#include "platform/hge/hge.h"
 
 #include <benchmark/benchmark.h>
 

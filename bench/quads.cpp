@@ -9,8 +9,8 @@
 // frame's, per sprite. "allocs/frame" counts every heap allocation of the
 // process, the GL driver's included. bench/reference/plain_gl.cpp draws the
 // same frames as plainly as OpenGL allows; bench/reference/compare.sh runs both.
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeSprite.h"
+#include "platform/hge/hge.h"
 
 #include "bench/support/FramePlatform.h"
 #include "bench/support/SpriteRuns.h"

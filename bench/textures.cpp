@@ -8,8 +8,8 @@
 #include "Corvane/Graphics/TextureLoad.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
-#include "platform/hge/hge.h"
 #include "platform/gfx/ImageEncoder.h"
+#include "platform/hge/hge.h"
 #include "platform/os/Path.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "Corvane/Core/ScriptBindingQueue.h"
 
-#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/HtmlEscape.h"
+#include "Corvane/Core/HtmlLog.h"
 
 #include <cstdio>
 #include <exception>

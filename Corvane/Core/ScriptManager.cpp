@@ -1,7 +1,7 @@
 #include "Corvane/Core/ScriptManager.h"
 
-#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/HtmlEscape.h"
+#include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/Lua51Compat.h"
 #include "Corvane/Core/ScriptBindingQueue.h"

@@ -5,6 +5,7 @@
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
+#include "Corvane/Core/ScriptBindingQueue.h"
 #include "Corvane/Core/Timer/Timer.h"
 #include "Corvane/GUI/ButtonEntity.h"
 #include "Corvane/GUI/CheckBox.h"
@@ -32,7 +33,6 @@
 #include "Corvane/Screens/MouseHolder.h"
 #include "Corvane/Screens/ScreenController.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "Corvane/Core/ScriptBindingQueue.h"
 
 #include <algorithm>
 #include <utility>

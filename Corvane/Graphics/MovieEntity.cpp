@@ -6,8 +6,8 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "platform/helpers/hgeSprite.h"
 #include "platform/audio/SampleSource.h"
+#include "platform/helpers/hgeSprite.h"
 #include "platform/os/Path.h"
 
 #include <theora/theoradec.h>

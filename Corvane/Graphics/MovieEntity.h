@@ -8,8 +8,8 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
-#include "platform/hge/hge.h"
 #include "platform/audio/OutputStream.h"
+#include "platform/hge/hge.h"
 
 #include <ogg/ogg.h>
 

@@ -6,8 +6,8 @@
 #include "Corvane/Core/Matrix2D.h"
 #include "Corvane/Core/Point.h"
 #include "Corvane/Core/Rect.h"
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeRect.h"
+#include "platform/hge/hge.h"
 
 namespace Corvane
 {

@@ -151,7 +151,7 @@ private:
     void ApplyViewport(); // the viewport and line width of the view, and the scissor
     // ReadPixels in framebuffer pixels of the whole window, bars included.
     bool ReadWindowPixels(int x, int y, int w, int h, DWORD* out);
-    void ApplyScissor();  // the clip rectangle, or none
+    void ApplyScissor(); // the clip rectangle, or none
     void ClearBars();
     bool HasBars() const;
     bool ReadFramebuffer(int x, int y, int w, int h); // into readBuffer_, GL's rows (bottom up)

@@ -8,11 +8,11 @@
 // r, g, b, a each, then fColorVar and fAlphaVar.
 #pragma once
 
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeColorRGB.h"
 #include "platform/helpers/hgeRect.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/helpers/hgeVector.h"
+#include "platform/hge/hge.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // vertex, blend mode and flips.
 #pragma once
 
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeRect.h"
+#include "platform/hge/hge.h"
 
 class hgeSprite
 {

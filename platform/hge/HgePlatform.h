@@ -5,7 +5,6 @@
 
 #include "platform/gfx/GlRenderer.h"
 #include "platform/gfx/TextureStore.h"
-#include "platform/hge/hge.h"
 #include "platform/hge/Clock.h"
 #include "platform/hge/EventSource.h"
 #include "platform/hge/FramePacer.h"
@@ -14,6 +13,7 @@
 #include "platform/hge/LogFile.h"
 #include "platform/hge/ScreenFit.h"
 #include "platform/hge/WindowSystem.h"
+#include "platform/hge/hge.h"
 
 #include <memory>
 #include <mutex>

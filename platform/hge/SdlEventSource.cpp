@@ -1,7 +1,7 @@
 #include "platform/hge/SdlEventSource.h"
 
-#include "platform/hge/hge.h"
 #include "platform/hge/WindowSystem.h"
+#include "platform/hge/hge.h"
 
 #include <SDL.h>
 

@@ -75,9 +75,9 @@ std::vector<uint32_t> Characters()
     for (uint32_t c = 160; c < 256; ++c)
         codes.push_back(c);
     // Czech: Čč Ďď Ěě Ňň Řř Šš Ťť Ůů Žž, and the marks of typeset text.
-    for (uint32_t c : {0x10Cu, 0x10Du, 0x10Eu, 0x10Fu, 0x11Au, 0x11Bu, 0x147u, 0x148u, 0x158u, 0x159u, 0x160u,
-                       0x161u, 0x164u, 0x165u, 0x16Eu, 0x16Fu, 0x17Du, 0x17Eu, 0x2013u, 0x2014u, 0x2018u,
-                       0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u})
+    for (uint32_t c : {0x10Cu,  0x10Du,  0x10Eu,  0x10Fu,  0x11Au,  0x11Bu,  0x147u,  0x148u,  0x158u,
+                       0x159u,  0x160u,  0x161u,  0x164u,  0x165u,  0x16Eu,  0x16Fu,  0x17Du,  0x17Eu,
+                       0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u})
         codes.push_back(c);
     return codes;
 }
@@ -88,14 +88,16 @@ int main(int argc, char** argv)
 {
     if (argc != 7)
     {
-        std::fprintf(stderr, "usage: font <ttf> <pixel size> <out.fnt> <page.png> <page width> <page height>\n");
+        std::fprintf(stderr,
+                     "usage: font <ttf> <pixel size> <out.fnt> <page.png> <page width> <page height>\n");
         return 2;
     }
     const std::string ttf = argv[1], fntPath = argv[3], pngPath = argv[4];
     const int size = std::stoi(argv[2]), pw = std::stoi(argv[5]), ph = std::stoi(argv[6]);
     FT_Library lib;
     FT_Face face;
-    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, ttf.c_str(), 0, &face) || FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)))
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, ttf.c_str(), 0, &face) ||
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)))
     {
         std::fprintf(stderr, "font: cannot open %s\n", ttf.c_str());
         return 1;
@@ -128,7 +130,8 @@ int main(int argc, char** argv)
                 page[size_t((y + r) * pw + x + c)] = g->bitmap.buffer[r * g->bitmap.pitch + c];
         chars += "char id=" + std::to_string(code) + " x=" + std::to_string(x) + " y=" + std::to_string(y) +
                  " width=" + std::to_string(w) + " height=" + std::to_string(h) +
-                 " xoffset=" + std::to_string(g->bitmap_left) + " yoffset=" + std::to_string(ascender - g->bitmap_top) +
+                 " xoffset=" + std::to_string(g->bitmap_left) +
+                 " yoffset=" + std::to_string(ascender - g->bitmap_top) +
                  " xadvance=" + std::to_string(int(g->advance.x >> 6)) + " page=0 chnl=15\n";
         ++count;
         x += w + pad;
@@ -137,7 +140,8 @@ int main(int argc, char** argv)
     const std::string pageName = pngPath.substr(pngPath.find_last_of('/') + 1);
     std::ofstream fnt(fntPath);
     fnt << "info face=\"" << face->family_name << "\" size=" << size
-        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline=0\n";
+        << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 "
+           "outline=0\n";
     fnt << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << pw << " scaleH=" << ph
         << " pages=1 packed=0 alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
     fnt << "page id=0 file=\"" << pageName << "\"\n";

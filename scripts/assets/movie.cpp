@@ -68,7 +68,8 @@ SRgb Pixel(int x, int y, float t)
     const float hill1 = 250 + 18 * std::sin(x * 0.012f + 0.4f) + 8 * std::sin(x * 0.031f);
     const float hill2 = 300 + 14 * std::sin(x * 0.02f + 2.0f);
     const SRgb green1 = Mix(SRgb{0.45f, 0.7f, 0.4f}, SRgb{0.1f, 0.16f, 0.2f}, std::max(dusk * 0.6f, night));
-    const SRgb green2 = Mix(SRgb{0.3f, 0.55f, 0.28f}, SRgb{0.05f, 0.09f, 0.12f}, std::max(dusk * 0.6f, night));
+    const SRgb green2 =
+        Mix(SRgb{0.3f, 0.55f, 0.28f}, SRgb{0.05f, 0.09f, 0.12f}, std::max(dusk * 0.6f, night));
     c = Mix(c, green1, std::clamp(float(y) - hill1, 0.0f, 1.0f));
     c = Mix(c, green2, std::clamp(float(y) - hill2, 0.0f, 1.0f));
     // the library on the hill: a dark house whose window lights up

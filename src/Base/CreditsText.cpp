@@ -6,9 +6,9 @@
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
+#include "platform/hge/hge.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,8 +1,5 @@
 #include "src/Base/GameApp.h"
 
-#include "src/Base/Factory.h"
-#include "src/Base/GameManager/GameManager.h"
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
@@ -10,11 +7,14 @@
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 #include "Corvane/Screens/MouseHolder.h"
-#include "platform/hge/Cursor.h"
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeAnimation.h"
 #include "platform/helpers/hgeResourceManager.h"
+#include "platform/hge/Cursor.h"
+#include "platform/hge/hge.h"
 #include "platform/os/Path.h"
+#include "src/Base/Factory.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/Base/GameScriptRows.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,6 +1,5 @@
 #include "src/Base/GameScriptInterface.h"
 
-#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/MusicTrack.h"
 #include "Corvane/Audio/SoundTrack.h"
@@ -18,12 +17,13 @@
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Saving/Player.h"
 #include "Corvane/Screens/ScreenEx.h"
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeParticleSystem.h"
 #include "platform/helpers/hgeRect.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeVector.h"
+#include "platform/hge/hge.h"
 #include "platform/os/Path.h"
+#include "src/Base/GameManager/GameManager.h"
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>

@@ -1,8 +1,8 @@
 #include "src/Base/GameScriptRows.h"
 
+#include "Corvane/Core/ScriptRegistrationTable.h"
 #include "src/Base/CreditsText.h"
 #include "src/Base/GameScriptInterface.h"
-#include "Corvane/Core/ScriptRegistrationTable.h"
 #include "src/Screens/Level/LevelScriptRows.h"
 
 void AddGameScriptRows()

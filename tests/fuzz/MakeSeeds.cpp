@@ -6,12 +6,12 @@
 //
 // Files are named "seed-..." and "broke-..."; the fuzzers add their own
 // findings under other names.
-#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Saving/XMLDocument.h"
-#include "platform/gfx/ImageEncoder.h"
 #include "platform/audio/SoundFileWriter.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Path.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "tests/support/TheoraTestFile.h"
 
 #include <cstdio>

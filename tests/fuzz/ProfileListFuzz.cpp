@@ -6,10 +6,10 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/HtmlLogQuiet.h"
 
-#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Saving/Checksum.h"
 #include "Corvane/Saving/XMLDocument.h"
 #include "platform/os/Path.h"
+#include "src/Base/GameManager/GameManager.h"
 
 #include <filesystem>
 #include <fstream>

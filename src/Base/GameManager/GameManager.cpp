@@ -1,7 +1,5 @@
 #include "src/Base/GameManager/GameManager.h"
 
-#include "src/Base/GameManager/ProfileFiles.h"
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/HtmlLog.h"
@@ -10,6 +8,8 @@
 #include "Corvane/Screens/ScreenEx.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"
+#include "src/Base/GameManager/ProfileFiles.h"
+#include "src/Base/GameScriptRows.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,12 +8,12 @@
 #include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "Corvane/Saving/GameState.h"
+#include "platform/hge/hge.h"
 #include "src/Screens/Level/GameObject.h"
 #include "src/Screens/Level/LevelServices.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/PlayField.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
-#include "platform/hge/hge.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/detail/class_registry.hpp>

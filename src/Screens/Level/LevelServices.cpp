@@ -1,9 +1,9 @@
 #include "src/Screens/Level/LevelServices.h"
 
-#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
 #include "Corvane/Saving/Player.h"
+#include "src/Base/GameManager/GameManager.h"
 
 namespace
 {

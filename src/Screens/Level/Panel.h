@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Corvane/Screens/GameScreen.h"
-#include "platform/hge/hge.h"
 #include "platform/helpers/hgeVector.h"
+#include "platform/hge/hge.h"
 
 #include <map>
 #include <set>

@@ -12,6 +12,7 @@
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
+#include "platform/hge/hge.h"
 #include "src/Screens/Level/GameObject.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/LevelServices.h"
@@ -19,7 +20,6 @@
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 #include "src/Screens/Level/Task.h"
-#include "platform/hge/hge.h"
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/luabind.hpp>

@@ -5,8 +5,8 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "src/Screens/Level/ObjectHitTest.h"
 #include "platform/hge/hge.h"
+#include "src/Screens/Level/ObjectHitTest.h"
 
 #include <luabind/adopt_policy.hpp>
 #include <luabind/detail/class_registry.hpp>

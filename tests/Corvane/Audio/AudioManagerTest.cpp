@@ -2,9 +2,9 @@
 
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/audio/SoundFileWriter.h"
-#include "tests/support/OpenAlProcess.h"
 #include "platform/audio/openal/OpenAlDevice.h"
 #include "tests/support/AudioTestSupport.h"
+#include "tests/support/OpenAlProcess.h"
 
 #include <gtest/gtest.h>
 

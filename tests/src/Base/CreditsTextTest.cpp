@@ -71,10 +71,10 @@ TEST_F(CreditsTextTest, RollRestarts)
     EXPECT_EQ(credits.GetScrollPosition(), 768.0f);
 }
 
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/AutoRegisterEntity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "src/Base/GameScriptRows.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,12 +1,12 @@
 #include "src/Base/GameApp.h"
 
-#include "src/Base/GameManager/GameManager.h"
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "platform/hge/HgePlatform.h"
+#include "src/Base/GameManager/GameManager.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeEvents.h"
 #include "tests/support/FakeHge.h"

@@ -1,9 +1,9 @@
 #include "src/Base/GameScriptInterface.h"
 
-#include "src/Base/GameManager/GameManager.h"
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "src/Base/GameScriptRows.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

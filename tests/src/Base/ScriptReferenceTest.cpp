@@ -16,10 +16,10 @@
 // outside the sections of the classes having that method; the names the
 // program asks for must be in the section "Names the program asks for".
 
-#include "src/Base/GameApp.h"
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/Lua51Compat.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "src/Base/GameApp.h"
+#include "src/Base/GameScriptRows.h"
 
 extern "C"
 {

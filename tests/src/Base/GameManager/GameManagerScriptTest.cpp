@@ -2,11 +2,11 @@
 // controller's methods, and what is left of GM once the manager is gone.
 #include "src/Base/GameManager/GameManager.h"
 
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/ScreenEx.h"
+#include "src/Base/GameScriptRows.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ScreenWorld.h"
 

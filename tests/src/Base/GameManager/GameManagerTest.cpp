@@ -1,9 +1,9 @@
 #include "src/Base/GameManager/GameManager.h"
 
-#include "src/Base/GameManager/ProfileFiles.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/Checksum.h"
+#include "src/Base/GameManager/ProfileFiles.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

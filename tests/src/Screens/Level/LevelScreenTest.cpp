@@ -3,10 +3,10 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
-#include "tests/src/Screens/Level/LevelWorld.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/PlayField.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 // `Calls` (objects by name).
 #pragma once
 
-#include "src/Base/GameScriptRows.h"
 #include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Saving/GameState.h"
+#include "src/Base/GameScriptRows.h"
 #include "src/Screens/Level/GameObject.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/LevelServices.h"

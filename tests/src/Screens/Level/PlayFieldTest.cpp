@@ -1,9 +1,9 @@
 #include "src/Screens/Level/PlayField.h"
 
 #include "Corvane/Core/Console.h"
-#include "tests/src/Screens/Level/LevelWorld.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
+#include "tests/src/Screens/Level/LevelWorld.h"
 
 #include <algorithm>
 
