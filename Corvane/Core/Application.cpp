@@ -6,6 +6,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/RenderContext.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
@@ -23,8 +24,6 @@ namespace Corvane
 namespace
 {
 
-CApplication::EntityTest movieEntityTest = nullptr;
-
 std::string Localised(const char* key)
 {
     return CLocalization::GetInstance().GetString(key);
@@ -39,12 +38,7 @@ CApplication* GlobalApplication()
 
 void CApplication::SetMovieEntityTest(EntityTest test)
 {
-    movieEntityTest = test;
-}
-
-bool CApplication::IsMovieEntity(const OrvexFramework::CEntity* entity)
-{
-    return movieEntityTest && entity && movieEntityTest(entity);
+    OrvexFramework::CMovieEntity::SetMovieTest(test);
 }
 
 CApplication::CApplication()
@@ -238,11 +232,6 @@ void CApplication::SetCurrentCursor(const std::shared_ptr<CCursor>& cursor)
         hge->System_SetCursor(StandardArrow());
 }
 
-void CApplication::SetFactory(CFactoryBase* newFactory)
-{
-    factory.reset(newFactory);
-}
-
 bool CApplication::GetDontSuspend() const
 {
     return hge && hge->System_GetState(HGE_DONTSUSPEND);
@@ -344,11 +333,11 @@ bool CApplication::Render()
 
 void CApplication::PauseMovies(bool pause)
 {
-    if (!movieEntityTest || !entityManager)
+    if (!entityManager)
         return;
     for (OrvexFramework::CEntity* entity : entityManager->GetEntities())
     {
-        if (!movieEntityTest(entity))
+        if (!OrvexFramework::CMovieEntity::IsMovieEntity(entity))
             continue;
         // A movie without a parent, or under a paused one, is left alone.
         OrvexFramework::CEntity* parent = entity->GetParent();

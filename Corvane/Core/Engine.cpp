@@ -40,10 +40,14 @@ bool ToInt(float v, int& out)
 
 } // namespace
 
+CEngine* GetEngine()
+{
+    return dynamic_cast<CEngine*>(CEngineContext::GetCurrent());
+}
+
 CEngine::CEngine()
 {
     hge = hgeCreate(HGE_VERSION);
-    SetEngine(this);
     Corvane::CHtmlLog::SetDataFolderSource(
         []
         {
@@ -79,8 +83,6 @@ CEngine::~CEngine()
         hge->Release();
         hge = nullptr;
     }
-    if (OrvexFramework::GetEngine() == this)
-        SetEngine(nullptr);
 }
 
 bool CEngine::Update(float)

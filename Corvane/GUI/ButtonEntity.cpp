@@ -1,6 +1,6 @@
 #include "Corvane/GUI/ButtonEntity.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
@@ -75,7 +75,7 @@ void CButtonEntity::SetSprite(std::shared_ptr<hgeSprite>& slot, const std::strin
     if (!sprite)
     {
         // A sprite the script has but cannot make: the resource manager's line above says why.
-        OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+        OrvexFramework::CEngineContext* engine = OrvexFramework::CEngineContext::GetCurrent();
         const hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
         const bool defined = resources && resources->Has(RES_SPRITE, name.c_str());
         CHtmlLog::GetInstance().Warning(CHtmlLog::Escape(

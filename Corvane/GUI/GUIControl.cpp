@@ -1,7 +1,7 @@
 #include "Corvane/GUI/GUIControl.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"

@@ -1,6 +1,6 @@
 #include "Corvane/GUI/GUIEntity.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "platform/hge/hge.h"
 
 #include <algorithm>
