@@ -12,6 +12,7 @@
 #include "Corvane/Core/ToolInfo.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffector.h"
+#include "Corvane/Graphics/SplineKeys.h"
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
