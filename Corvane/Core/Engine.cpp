@@ -7,6 +7,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/SystemInformation.h"
 #include "Corvane/Graphics/hgeFont.h"
+#include "Corvane/Runtime/FrameworkScriptRows.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/hge.h"
@@ -47,6 +48,9 @@ CEngine* GetEngine()
 
 CEngine::CEngine()
 {
+    // Before the first entry into Lua, so the script classes are there when
+    // the script manager makes its state.
+    Corvane::AddFrameworkScriptRows();
     hge = hgeCreate(HGE_VERSION);
     Corvane::CHtmlLog::SetDataFolderSource(
         []
