@@ -57,7 +57,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     playField->AttachTo(this);
     inventory = new CScriptedGameScreen(INVENTORY_SCRIPT, INVENTORY_CLASS);
     inventory->AttachTo(this);
-    panel = new CPanel(this);
+    panel = new CPanel(this, &activeTasks);
     panel->AttachTo(this);
 
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
