@@ -154,6 +154,35 @@ def expect_fit(shot, pictures, background, what):
               "difference %d from the background; the window %s)" % (what, name, typical, fit))
 
 
+def expect_hint_centred(game, before, x, y, bottom, shots=3):
+    """The hint's ring and star, light blue and white over the scene, are centred on (x, y):
+    the blue they add to the screen, in a square around the point that stops short of the
+    panel (at `bottom`) and of the screen's edges, has its centre of mass there. Several
+    screens while the ring closes in; what they found, as text."""
+    r = int(min(90, x, LOGICAL_W - 1 - x, y, bottom - 1 - y))
+    check(r >= 30, "the hint at (%d, %d) is too near an edge to be looked at" % (x, y))
+    found, deadline = [], time.time() + 1.2
+    while len(found) < shots and time.time() < deadline:
+        shot = game.screenshot()
+        weight = sx = sy = 0
+        for py in range(y - r, y + r + 1, 2):
+            for px in range(x - r, x + r + 1, 2):
+                added = shot.pixel(px, py)[2] - before.pixel(px, py)[2]
+                if added > 40:
+                    weight += added
+                    sx += added * (px - x)
+                    sy += added * (py - y)
+        if weight < 200 * 60:  # the ring not (or no longer) in sight
+            continue
+        found.append((sx / weight, sy / weight))
+        keep_shot(shot, "the_hint_%d" % len(found))
+    check(len(found) == shots, "the hint at (%d, %d) shows no ring there" % (x, y))
+    for dx, dy in found:
+        check(abs(dx) <= 10 and abs(dy) <= 10, "the hint's ring is centred %+.0f, %+.0f pixels off the object at "
+              "(%d, %d)" % (dx, dy, x, y))
+    return ", ".join("%+.0f %+.0f" % d for d in found)
+
+
 def wait_screen(game, expect, timeout=10.0):
     """Screenshots until one passes `expect` (which raises TestFailure until then); that one."""
     deadline = time.time() + timeout
@@ -350,14 +379,20 @@ def play_level(game, pictures, level, scene_dir, after, checks=True, switch=Fals
         # A hint used before recharges first (HINT_RECHARGE seconds of play).
         used = [i for i, line in enumerate(game.events()) if line.startswith("event hint used")]
         game.wait_for(r"^event hint ready", 60, used[-1] if used else 0)
+        # The scene as it is without the hint (the tool's sparkle and the fade-in over),
+        # with the mouse already on the hint button.
+        game.move(*centre(game.rects("panel")["hint"]))
+        time.sleep(1.0)
+        before = game.screenshot()
         hint_mark = game.mark()
         game.click(*centre(game.rects("panel")["hint"]))
         _, m = game.wait_for(r"^event hint at (\d+) (\d+)", 15, hint_mark)
         hx, hy = int(m.group(1)), int(m.group(2))
         ok = any(r[0] <= hx <= r[2] and r[1] <= hy <= r[3] for r in (game.rects(level)[n] for n in hidden))
         check(ok, "the hint points at (%d, %d), not at %s" % (hx, hy, ", ".join(hidden)))
+        seen = expect_hint_centred(game, before, hx, hy, game.rects("panel")["bar"][1])
         game.wait_for(r"^event hint used", 15, hint_mark)
-        step("%s: the hint points at the %s" % (level, hidden[0]))
+        step("%s: the hint points at the %s, its ring centred there (%s)" % (level, hidden[0], seen))
 
     rects = game.rects(level)
     if switch:
