@@ -473,6 +473,12 @@ def play_test(args, home):
             fit = switch_mode(game, pictures, None, True, None)
             step("Alt+Enter to full screen during the movie (%s)" % fit)
             check_movie(game)
+            # A click as quick as a tool makes it, press and release within one frame.
+            mark = game.mark()
+            game.click(*centre(game.rects("interlude")["movie"]))
+            game.wait_for(r"^event movie skipped", 10, mark)
+            game.wait_for(r"^event level loaded Library", LEVEL_TIMEOUT, mark)
+            step("a click skips the movie, the library opens")
             game.close()
             step("the window closed")
         finally:
