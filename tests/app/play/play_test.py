@@ -239,20 +239,95 @@ def switch_mode(game, pictures, background, full_screen, how):
     return fit
 
 
-def create_profile(game, name):
+def create_profile(game, name, typed=None):
+    """From the start screen: the profile made of the name as typed (by default the name itself)."""
     rects = game.rects("start")
     mark = game.mark()
     game.click_rect(rects["start_play"])
     game.wait_for(r"^event screen profiles shown", 30, mark)
-    field = game.rects("ProfilesScreen")["profiles_name"]
-    game.click_rect(field)
-    time.sleep(0.3)
-    game.type_text(name)
-    time.sleep(0.3)
+    type_profile(game, name, typed)
+
+
+def type_profile(game, name, typed=None, wait=0.3):
+    """On the profiles screen: types a name into the field, Enter; the profile `name` is made."""
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_name"])
+    time.sleep(wait)
+    game.type_text(name if typed is None else typed)
+    time.sleep(wait)
     game.key("Return")
     _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
-    check(m.group(1) == name, "the profile made from the typed name %r is %r" % (name, m.group(1)))
+    check(m.group(1) == name, "the profile made from the typed name %r is %r, not %r" %
+          (name if typed is None else typed, m.group(1), name))
     game.wait_for(r"^event screen menu shown", 30, mark)
+
+
+def profiles_in_sight(game, mark, first, last, count):
+    _, m = game.wait_for(r"^event profiles rows (\d+) (\d+) (\d+)$", 10, mark)
+    got = tuple(int(v) for v in m.groups())
+    check(got == (first, last, count), "the profile list shows rows %d-%d of %d, not %d-%d of %d" %
+          (got + (first, last, count)))
+
+
+def manage_profiles(game, first):
+    """More profiles than the list shows at once: the arrows (buttons and keys) scroll it; a name
+    too long stops at the limit and says so, one of spaces only is refused; Delete asks first."""
+    names = ["Player %d" % i for i in range(2, 6)]
+    open_profiles = lambda: (game.click_rect(game.rects("MainMenu")["menu_profiles"]),
+                             game.wait_for(r"^event screen profiles shown", 30, mark))
+    for name in names:
+        mark = game.mark()
+        open_profiles()
+        type_profile(game, name, wait=0.15)
+    mark = game.mark()
+    open_profiles()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_name"])
+    game.type_text("   ")
+    time.sleep(0.2)
+    game.key("Return")
+    game.wait_for(r"^event profiles said PROFILES_NAME_EMPTY$", 10, mark)
+    long = "Bartholomew Oakenshield"
+    game.type_text(long)
+    game.wait_for(r"^event profiles said PROFILES_NAME_LONG$", 10, mark)
+    time.sleep(0.6)  # every character of the burst has come, those past the limit dropped
+    game.key("Return")
+    _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
+    check(m.group(1) == long[:16].strip(), "the long name became %r" % m.group(1))
+    game.wait_for(r"^event screen menu shown", 30, mark)
+    step("profiles: a long name stopped at 16 letters (%r), one of spaces refused" % m.group(1))
+
+    # Six profiles, the newest current and in sight at the bottom.
+    mark = game.mark()
+    open_profiles()
+    profiles_in_sight(game, mark, 1, 5, 6)
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_up"])
+    profiles_in_sight(game, mark, 0, 4, 6)
+    mark = game.mark()
+    game.key("Down")
+    profiles_in_sight(game, mark, 1, 5, 6)
+    mark = game.mark()
+    game.key("Up")
+    profiles_in_sight(game, mark, 0, 4, 6)
+    step("profiles: six in a list of five rows, scrolled with an arrow and the keys")
+
+    mark = game.mark()
+    game.click_rect(game.rects("profiles")["row:" + first])
+    game.wait_for(r"^event profiles clicked %s$" % first, 10, mark)
+    game.click_rect(game.rects("ProfilesScreen")["profiles_delete"])
+    game.wait_for(r"^event confirm shown$", 10, mark)
+    game.click_rect(game.rects("confirm")["confirm_no"])
+    game.wait_for(r"^event confirm no$", 10, mark)
+    time.sleep(0.3)
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_delete"])
+    game.wait_for(r"^event confirm shown$", 10, mark)
+    check(not any(e.startswith("event profile deleted") for e in game.events()),
+          "a profile was deleted before the question was answered")
+    game.click_rect(game.rects("confirm")["confirm_yes"])
+    game.wait_for(r"^event profile deleted %s$" % first, 10, mark)
+    profiles_in_sight(game, mark, 0, 4, 5)
+    step("profiles: Delete asked first; cancelled, then %s deleted" % first)
 
 
 def change_options(game, pictures, value):
@@ -461,8 +536,13 @@ def play_test(args, home):
         try:
             start_game(game, pictures, full_screen=True)
             step("the start screen shows the emblem, full screen (%s)" % game.fit)
-            create_profile(game, name)
-            step("profile %s created" % name)
+            create_profile(game, name, "  %s " % name)
+            step("profile %s created (typed with spaces around it)" % name)
+            # The second level is locked: a click on it says so.
+            mark = game.mark()
+            game.click_rect(game.rects("MainMenu")["menu_level2"])
+            game.wait_for(r"^event level locked 2$", 10, mark)
+            step("a locked level's button answers a click")
             music = change_options(game, pictures, 0.3)
             step("music volume changed to %.2f" % music)
             mark = game.mark()
@@ -509,6 +589,7 @@ def play_test(args, home):
             step("the profile, the level reached and the options came back (%s)" % game.fit)
             refuse_window(game)
             step("a window refused where there is no room for it")
+            manage_profiles(game, name)
             game.close()
         finally:
             game.kill()
