@@ -47,13 +47,18 @@ function Options:OnEffects()
     end
 end
 
+-- The switch is made at once, or refused (with a message) where a window has
+-- no room; either way the box then shows the mode in force. FullScreenChange
+-- does not come after a switch the scripts make themselves.
 function Options:OnFullScreen()
     GM:SetFullScreen(self.fullscreen:GetState() ~= 0)
+    self:OnFullScreenChange()
 end
 
--- The mode really in force after a switch (a refused switch leaves full screen).
+-- The mode really in force: after the box, and after Alt+Enter (FullScreenChange).
 function Options:OnFullScreenChange()
     self.fullscreen:SetState(APP:IsFullScreen() and 1 or 0)
+    Trace.Event("options", "fullscreen", self.fullscreen:GetState())
 end
 
 function Options:OnBack()

@@ -360,6 +360,8 @@ def refuse_window(game):
     game.wait_for(r"^event screen options shown", 30, mark)
     game.click_rect(game.rects("OptionsScreen")["options_fullscreen"])
     game.wait_for(r"^event message ", 30, mark)
+    _, m = game.wait_for(r"^event options fullscreen (\d)$", 10, mark)
+    check(m.group(1) == "1", "the check box shows a window the game did not switch to")
     game.click_rect(game.rects("message")["message_ok"])
     mark = game.mark()
     game.click_rect(game.rects("OptionsScreen")["options_back"])
