@@ -8,14 +8,16 @@ input under an Xvfb of its own, and checks the screen, the logs and the saves.
 The first run is on an X screen larger than the game's logical screen
 (1024 x 768), under a window manager as on most desktops: full screen shows
 the picture scaled, with black bars, and a window of the logical size fits
-beside. It starts full screen (a first start always does), makes a profile,
-changes an option and switches to a window with the options' check box,
-plays the first level to its end (every object, the tool, a hint, a wrong
-click), switching to full screen and back with Alt+Enter on the way, goes
-full screen again during the movie, then closes the window. The second run
-is on a screen of the game's own size without a window manager: it finds
-the profile, the level reached and the options again, and a window is
-refused there. What is clicked is found from the rectangles the game's
+beside. It starts full screen (a first start always does), makes a profile
+of a name typed with spaces around it, clicks the locked level, changes an
+option and switches to a window with the options' check box, plays the first
+level to its end (every object, the tool, a hint centred on its object, a
+wrong click), switching to full screen and back with Alt+Enter on the way,
+goes full screen again during the movie, skips it with a quick click, then
+closes the window. The second run is on a screen of the game's own size
+without a window manager: it finds the profile, the level reached and the
+options again, a window is refused there, and more profiles than the list
+shows at once are made, scrolled through and one deleted after the question. What is clicked is found from the rectangles the game's
 scripts trace in Log.html, mapped to the screen through the fit the window
 has; what the screen shows is read back from the X server and compared with
 the game's own pictures.
