@@ -12,7 +12,6 @@
 //
 // The pictures and particle files are generated into a temporary folder at
 // start; nothing is read from data/.
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Graphics/Animation.h"
@@ -20,6 +19,7 @@
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/HgePlatform.h"

@@ -2,8 +2,6 @@
 
 #include "Corvane/Audio/MusicEntity.h"
 #include "Corvane/Audio/SoundEntity.h"
-#include "Corvane/Core/Console.h"
-#include "Corvane/Core/DesktopExtras.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
 #include "Corvane/Core/Timer/Timer.h"
@@ -26,6 +24,8 @@
 #include "Corvane/Graphics/SpriteExEntity.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Runtime/Console.h"
+#include "Corvane/Runtime/DesktopExtras.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Saving/Player.h"
 #include "Corvane/Screens/GameObjectBase.h"

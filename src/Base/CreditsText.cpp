@@ -1,11 +1,11 @@
 #include "src/Base/CreditsText.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/hge.h"

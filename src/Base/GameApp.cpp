@@ -1,10 +1,10 @@
 #include "src/Base/GameApp.h"
 
-#include "Corvane/Core/Console.h"
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Console.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "platform/helpers/hgeAnimation.h"

@@ -1,7 +1,5 @@
 #include "src/Screens/Level/LevelScreen.h"
 
-#include "Corvane/Core/Console.h"
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
@@ -9,6 +7,8 @@
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "Corvane/Graphics/SplineKeys.h"
+#include "Corvane/Runtime/Console.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Saving/GameState.h"
 #include "platform/hge/hge.h"
 #include "src/Screens/Level/GameObject.h"

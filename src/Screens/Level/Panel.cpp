@@ -1,6 +1,5 @@
 #include "src/Screens/Level/Panel.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
@@ -10,6 +9,7 @@
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Screens/GameObjectBase.h"
 #include "src/Screens/Level/LevelServices.h"

@@ -1,8 +1,8 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Graphics/AnimEntity.h"
 #include "Corvane/Graphics/SpriteEntity.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeAnimation.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "tests/support/FakeHge.h"

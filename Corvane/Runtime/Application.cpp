@@ -1,4 +1,4 @@
-#include "Corvane/Core/Application.h"
+#include "Corvane/Runtime/Application.h"
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Constants.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Corvane/Core/Cursor.h"
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/hge/hge.h"
 
 #include <memory>

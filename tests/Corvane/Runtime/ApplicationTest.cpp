@@ -1,4 +1,4 @@
-#include "Corvane/Core/Application.h"
+#include "Corvane/Runtime/Application.h"
 
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/Entity.h"
