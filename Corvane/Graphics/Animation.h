@@ -2,7 +2,7 @@
 // whole life, and the free functions scripts use on sprites and animations.
 #pragma once
 
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "platform/helpers/hgeAnimation.h"
 
 #include <string>

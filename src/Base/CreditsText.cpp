@@ -2,9 +2,9 @@
 
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"

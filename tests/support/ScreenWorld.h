@@ -6,7 +6,7 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Runtime/Application.h"
 #include "Corvane/Runtime/Engine.h"
 #include "Corvane/Screens/ScreenEx.h"

@@ -2,8 +2,8 @@
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "Corvane/Runtime/Engine.h"
 #include "platform/os/Clipboard.h"
 #include "tests/support/FakeHge.h"

@@ -3,7 +3,7 @@
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Runtime/Console.h"
 #include "platform/hge/HgePlatform.h"
 #include "src/Base/GameManager/GameManager.h"

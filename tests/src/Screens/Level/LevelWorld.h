@@ -8,7 +8,7 @@
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Runtime/Application.h"
 #include "Corvane/Saving/GameState.h"
 #include "src/Base/GameScriptRows.h"
