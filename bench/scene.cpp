@@ -14,11 +14,11 @@
 // start; nothing is read from data/.
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Runtime/Engine.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/helpers/hgeSprite.h"

@@ -8,9 +8,9 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ButtonListener.h"
 #include "Corvane/GUI/ControlDrawing.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteHitTest.h"
-#include "Corvane/Graphics/TextEntity.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 

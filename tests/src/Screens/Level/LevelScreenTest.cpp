@@ -1,7 +1,7 @@
 #include "src/Screens/Level/LevelScreen.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Runtime/Console.h"
 #include "src/Screens/Level/Panel.h"

@@ -1,6 +1,6 @@
 #include "src/Screens/Level/Panel.h"
 
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "tests/src/Screens/Level/LevelWorld.h"
 

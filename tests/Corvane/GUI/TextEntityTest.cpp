@@ -1,4 +1,4 @@
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 
 #include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/FontTestSupport.h"
