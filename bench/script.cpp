@@ -1,6 +1,9 @@
 // Cost of the guarded calls from the program into Lua: the per-object
 // OnUpdate method with the frame time, and a global function without arguments.
+// The Lua state holds the framework's script classes, as the program's does (a
+// nearly empty state collects its garbage more often and measures slower).
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/FrameworkScriptRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,4 +35,13 @@ BENCHMARK(BM_CallFunctionNoArguments);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Corvane::AddFrameworkScriptRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
