@@ -551,6 +551,38 @@ TEST_F(HgePlatformTest, InputEdgesCharactersAndEventsPerFrame)
     EXPECT_EQ(seen[5].events.at(0).chr, 27);
 }
 
+// Typed text reaches Input_GetChar and the events as code points: a Latin-1
+// letter and a Cyrillic one that share a byte in the single-byte code pages
+// (ë in Windows-1252, л in Windows-1251) stay two characters.
+TEST_F(HgePlatformTest, TypedLettersKeepTheirIdentity)
+{
+    const unsigned typed[] = {0xEB, 0x043B, 0xE4, 0x0410};
+    int frames = 0;
+    std::vector<int> chars, eventChars;
+    g_frame = [&]
+    {
+        if (frames > 0)
+        {
+            chars.push_back(hge->Input_GetChar());
+            hgeInputEvent e;
+            while (hge->Input_GetEvent(&e))
+                eventChars.push_back(e.chr);
+        }
+        if (frames < 4)
+        {
+            SystemEvent text;
+            text.type = SystemEvent::Text;
+            text.codePoint = typed[frames];
+            events.Push(text);
+        }
+        return ++frames == 5;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    const std::vector<int> expected{0xEB, 0x043B, 0xE4, 0x0410};
+    EXPECT_EQ(chars, expected);
+    EXPECT_EQ(eventChars, expected);
+}
+
 TEST_F(HgePlatformTest, MouseIsMappedThroughTheLetterbox)
 {
     // The window is the logical size here: window and screen coordinates agree.
