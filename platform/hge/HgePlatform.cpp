@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <vector>
@@ -108,18 +109,22 @@ void HgePlatform::Release()
     delete this;
 }
 
+namespace
+{
+// Each thread's last error: a picture that fails to load on the preloader's
+// worker neither overwrites nor reads the text of one failing on the main thread.
+thread_local char t_error[256] = {};
+} // namespace
+
 void HgePlatform::PostError(const std::string& text)
 {
-    {
-        std::lock_guard<std::mutex> lock(errorMutex_);
-        std::snprintf(error_, sizeof error_, "%s", text.c_str());
-    }
+    std::snprintf(t_error, sizeof t_error, "%s", text.c_str());
     System_Log("%s", text.c_str());
 }
 
 const char* HgePlatform::System_GetErrorMessage()
 {
-    return error_;
+    return t_error;
 }
 
 void HgePlatform::System_Log(const char* format, ...)

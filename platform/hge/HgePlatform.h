@@ -16,7 +16,6 @@
 #include "platform/hge/hge.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -217,8 +216,6 @@ private:
     LogFile log_;
     unsigned randomSeed_ = 0;
 
-    std::mutex errorMutex_;
-    char error_[256] = {};
     std::string iniValue_;
 };
 

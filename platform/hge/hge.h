@@ -266,6 +266,7 @@ public:
     virtual bool System_Initiate() = 0;
     virtual void System_Shutdown() = 0;
     virtual bool System_Start() = 0;
+    // The last error of a call made on the calling thread ("" for none).
     virtual const char* System_GetErrorMessage() = 0;
     virtual void System_Log(const char* format, ...) = 0;
     virtual bool System_Launch(const char* url) = 0;

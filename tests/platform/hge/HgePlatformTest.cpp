@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::hge::HgePlatform;
@@ -952,6 +953,26 @@ TEST_F(HgeFilesTest, PictureLargerThanTheRendererHoldsIsOneLineNamingTheFile)
     EXPECT_NE(log.find("pics\\HUGE.tga"), std::string::npos) << "the file as the caller named it: " << log;
     EXPECT_NE(log.find("65535x14591"), std::string::npos) << log;
     EXPECT_NE(log.find("larger than"), std::string::npos) << log;
+}
+
+// The error text is the calling thread's: a picture failing on another
+// thread (the texture preloader's worker) does not change the reason a
+// failure on this one reads.
+TEST_F(HgeFilesTest, EachThreadReadsTheErrorOfItsOwnCalls)
+{
+    EXPECT_EQ(hge->Texture_Load((dir + "/here.png").c_str()), 0u);
+    const std::string here = hge->System_GetErrorMessage();
+    EXPECT_NE(here.find("here.png"), std::string::npos) << here;
+    std::string there;
+    std::thread worker(
+        [&]
+        {
+            (void)hge->Texture_Load((dir + "/there.png").c_str());
+            there = hge->System_GetErrorMessage();
+        });
+    worker.join();
+    EXPECT_NE(there.find("there.png"), std::string::npos) << there;
+    EXPECT_EQ(std::string(hge->System_GetErrorMessage()), here);
 }
 
 TEST_F(HgeFilesTest, ResourcesAreReadWholeAndPacksRefused)
