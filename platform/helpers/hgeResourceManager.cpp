@@ -433,7 +433,9 @@ void hgeResourceManager::ChangeScript(const char* scriptname)
 {
     Purge(0);
     resources.clear();
+    misses.clear();
     loaded = false;
+    scriptName = scriptname ? scriptname : "";
     if (!scriptname || !*scriptname)
         return;
     loaded = true;
@@ -638,6 +640,16 @@ hgeResourceManager::Resource* hgeResourceManager::Find(int type, const std::stri
 bool hgeResourceManager::Has(int type, const char* name) const
 {
     return name && Find(type, name);
+}
+
+bool hgeResourceManager::FirstMiss(int type, const char* name)
+{
+    if (!name || !*name || Find(type, name))
+        return false;
+    // A texture name that is a file: the file's failure to load was logged.
+    if (type == RES_TEXTURE && platform::os::FileExists(name))
+        return false;
+    return misses.emplace(type, name).second;
 }
 
 std::string hgeResourceManager::GetFileName(int type, const char* name) const

@@ -41,7 +41,9 @@
 #include "platform/hge/hge.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class hgeSprite;
@@ -126,6 +128,14 @@ public:
 
     // Whether the script defines a resource of that kind and name.
     bool Has(int type, const char* name) const;
+    // The script last named, as it was spelt ("" for none).
+    const std::string& GetScriptName() const { return scriptName; }
+    // For telling of a lookup by name that found nothing once: true the first
+    // time it is asked for a kind and a name that the script does not define
+    // (nor, for textures, a file has); false for an empty name, after that,
+    // and for a name the script defines, whose failure was logged when it
+    // failed. Reading another script starts afresh.
+    bool FirstMiss(int type, const char* name);
     // The file a resource names (Sound, Music, Stream and the others), or "".
     std::string GetFileName(int type, const char* name) const;
 
@@ -141,5 +151,7 @@ private:
 
     HGE* hge = nullptr;
     bool loaded = false;
+    std::string scriptName;
     std::vector<std::unique_ptr<Resource>> resources; // script order
+    std::set<std::pair<int, std::string>> misses;     // told by FirstMiss
 };

@@ -4,11 +4,11 @@
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "platform/helpers/hgeAnimation.h"
-#include "platform/helpers/hgeResourceManager.h"
 #include "platform/hge/Cursor.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"
@@ -245,8 +245,7 @@ void GameApp::SetCustomCursor(const std::string& name)
     {
         cursor = std::make_shared<Corvane::CCursor>();
         cursor->name = name;
-        if (resourceManager)
-            cursor->animation = resourceManager->GetAnimation(name.c_str());
+        cursor->animation = Corvane::GetResourceScriptAnimation(name, "SetCustomCursor");
         if (cursor->animation)
             cursor->animation->Play();
         cursors[name] = cursor;

@@ -174,6 +174,25 @@ TEST_F(GameAppTest, DelayedCursor)
     EXPECT_EQ(CursorName(), "CursorDoorUp");
 }
 
+// A cursor or animation name the resource script does not have is told once
+// in both logs: the mouse pointer would otherwise just vanish.
+TEST_F(GameAppTest, UnknownCursorAndAnimationNamesAreTold)
+{
+    QuietGameApp& a = Start();
+    fake.logLines.clear();
+    a.SetCustomCursor("CursorGlas");
+    a.SetCustomCursor("CursorDefault");
+    a.SetCustomCursor("CursorGlas"); // known by now: not looked up again
+    Scripts().RunString("GetAnimation('ListSelct') GetAnimation('ListSelct')");
+    const std::vector<std::string> told{"SetCustomCursor: no animation named CursorGlas in " +
+                                            a.resourceScript,
+                                        "GetAnimation: no animation named ListSelct in " + a.resourceScript};
+    EXPECT_EQ(fake.logLines, told);
+    const std::string html = testsupport::ReadText(folder / "Log.html");
+    for (const std::string& line : told)
+        EXPECT_EQ(Count(html, line), 1u) << html;
+}
+
 TEST_F(GameAppTest, FocusLossGivesOneSecondOfGrace)
 {
     QuietGameApp& a = Make();
