@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <string_view>
 #include <strings.h>
 
 namespace
@@ -649,7 +650,11 @@ bool hgeResourceManager::FirstMiss(int type, const char* name)
     // A texture name that is a file: the file's failure to load was logged.
     if (type == RES_TEXTURE && platform::os::FileExists(name))
         return false;
-    return misses.emplace(type, name).second;
+    std::set<std::string, std::less<>>& told = misses[type];
+    if (told.find(std::string_view(name)) != told.end())
+        return false;
+    told.emplace(name);
+    return true;
 }
 
 std::string hgeResourceManager::GetFileName(int type, const char* name) const

@@ -40,10 +40,11 @@
 
 #include "platform/hge/hge.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 class hgeSprite;
@@ -153,5 +154,6 @@ private:
     bool loaded = false;
     std::string scriptName;
     std::vector<std::unique_ptr<Resource>> resources; // script order
-    std::set<std::pair<int, std::string>> misses;     // told by FirstMiss
+    // Told by FirstMiss, by kind; found without a copy of the name.
+    std::map<int, std::set<std::string, std::less<>>> misses;
 };
