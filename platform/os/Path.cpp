@@ -272,6 +272,22 @@ bool AppendWhole(int fd, const std::string& data)
     return end >= 0 && WriteWholeAt(fd, end, data);
 }
 
+std::string AbsoluteFolder(const std::string& folder)
+{
+    std::string native = ToNativeSeparators(folder);
+    if (native.empty() || native[0] != '/')
+    {
+        char buffer[PATH_MAX];
+        const std::string current = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+        while (native == "." || native.compare(0, 2, "./") == 0)
+            native.erase(0, native.size() == 1 ? 1 : 2);
+        native = current + (native.empty() || current.back() == '/' ? "" : "/") + native;
+    }
+    if (native.back() != '/')
+        native += '/';
+    return native;
+}
+
 bool CreateDirectories(const std::string& folder)
 {
     const std::string native = ToNativeSeparators(folder);

@@ -47,6 +47,10 @@ std::vector<std::string> ListDirectory(const std::string& folder, bool filesOnly
 // The same at the end of the file.
 [[nodiscard]] bool AppendWhole(int fd, const std::string& data);
 
+// The absolute form of a folder name, for messages: a relative one is taken
+// from the current folder ("." is the current folder itself); it ends in "/".
+std::string AbsoluteFolder(const std::string& folder);
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& folder);
 
