@@ -255,8 +255,10 @@ std::set<std::string> StateFileStems(const std::string& folder)
         {
             if (entry.size() > end.size() && entry.compare(entry.size() - end.size(), end.size(), end) == 0)
             {
+                // Only names in the form the game gives its files (longer ones
+                // made elsewhere included).
                 const std::string stem = entry.substr(0, entry.size() - end.size());
-                if (IsUsableFileStem(stem))
+                if (!stem.empty() && ProfileFileStem(stem) == stem)
                     stems.insert(stem);
             }
         }
@@ -466,8 +468,8 @@ bool CGameManager::RebuildFromStateFiles()
         const std::string recorded = record ? record->GetAttributeValue<std::string>("Name") : std::string();
         const bool fits = record && record->HasAttribute("Name") && StemFitsName(stem, recorded);
         const std::string name = fits ? recorded : ProfileNameOfStem(stem);
-        if (!ProfileNameProblem(name).empty())
-            continue;
+        if (name.empty() || name.find('\0') != std::string::npos)
+            continue; // no name the list can hold (the file is there: its length is no problem)
         SPlayer* player = new SPlayer(name, path);
         if (readFrom != path)
             (void)player->gameState.Load(readFrom);

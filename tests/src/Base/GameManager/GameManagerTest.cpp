@@ -888,6 +888,15 @@ TEST_F(GameManagerTest, ProfilesWithTheLongestFileNamesStaySaveable)
         }
         EXPECT_TRUE(gm->SavePlayers()) << start;
     }
+    // Such a list lost with its copy is made again with them (they have no
+    // copies of their own: those names would be too long). Alpha, whose file
+    // this list never named, is not part of it.
+    for (const char* file : {"users.xml", "users.xml.bak", "Alpha_state.xml", "Alpha_state.xml.bak"})
+        ASSERT_EQ(std::remove(DataFile(file).c_str()), 0) << file;
+    auto gm = Manager();
+    (void)gm->LoadPlayers();
+    EXPECT_EQ(gm->last_players_load_result_, "");
+    EXPECT_EQ(Names(*gm), names);
 }
 
 // What an interrupted save leaves behind is cleared at the next start, a
