@@ -63,8 +63,11 @@ function Profiles:OnCreate()
     end
     GM:AddPlayer(name)
     GM:SetCurrPlayer(name)
-    GM:SavePlayers()
-    Trace.Event("profile", "created", name)
+    if GM:SavePlayers() then
+        Trace.Event("profile", "created", name)
+    else
+        Progress.TraceSave("created", false, name)
+    end
     Progress.TraceProfile("chosen")
     self.field:SetText("")
     self:Say("")
@@ -88,8 +91,7 @@ function Profiles:OnChoose()
         return
     end
     GM:SetCurrPlayer(name)
-    GM:SavePlayers()
-    Progress.TraceProfile("chosen")
+    Progress.TraceSave("chosen", GM:SavePlayers())
     Game.Show("menu")
 end
 
@@ -100,8 +102,11 @@ function Profiles:OnDelete()
         return
     end
     GM:DeletePlayer(name)
-    GM:SavePlayers()
-    Trace.Event("profile", "deleted", name)
+    if GM:SavePlayers() then
+        Trace.Event("profile", "deleted", name)
+    else
+        Progress.TraceSave("deleted", false, name)
+    end
     self:Fill()
 end
 
