@@ -32,11 +32,13 @@ end
 LUA
 }
 logged() { grep -q "$1" "$save/Log.html" 2>/dev/null; }
+first_saved() { logged "event fixture saved true"; }
+told() { logged "event message"; }
 
 game_with first 'GM:AddPlayer("Anna") GM:SetCurrPlayer("Anna")
     GM:GetCurrPlayer().gameState:SetState("Ballast", string.rep("x", 300000))
     Trace.Event("fixture", "saved", tostring(GM:SavePlayers()))'
-run_and_close "$home/first" "logged 'event fixture saved true'" 0
+run_and_close "$home/first" first_saved 0
 state="$save/data/Anna_state.xml"
 [ "$(stat -c %s "$state")" -gt 300000 ] || fail "the first start saved no large state file"
 before=$(cd "$save/data" && sha256sum ./* | sort)
@@ -46,7 +48,7 @@ game_with second 'Progress.TraceSave("saved", Progress.ReachLevel(2))
     Trace.Event("fixture", "played")'
 # 200 KiB for any one file: room for the logs and the list, not for the state file.
 full=(bash -c 'trap "" XFSZ; ulimit -f 200; exec "$0"')
-run_and_close "$home/second" "logged 'event message'" 1 "${full[@]}"
+run_and_close "$home/second" told 1 "${full[@]}"
 
 log=$(cat "$save/Log.html")
 logged "event fixture played" || fail "the second start did not play on"
