@@ -291,7 +291,7 @@ CGameManager::EStateFile CGameManager::ReadStateFile(const std::string& file, bo
     CHtmlLog::GetInstance().Warning("The state file " + CHtmlLog::Escape(file) +
                                     (missing ? " is missing" : " is damaged") + "; its last good copy " +
                                     CHtmlLog::Escape(copy) + " takes its place");
-    state = kept;
+    (void)state.Load(readFrom); // the copy's text, wherever it is now
     return EStateFile::Restored;
 }
 
@@ -644,9 +644,9 @@ bool CGameManager::DeletePlayer(const std::string& name)
         Corvane::CSaveFailureNotice::GetInstance().Report("the list of profiles", failed);
         return true;
     }
-    for (const std::string& name : {path, LastGoodCopy(path)})
+    for (const std::string& each : {path, LastGoodCopy(path)})
     {
-        const std::string file = name.empty() ? name : platform::os::ResolvePath(name);
+        const std::string file = each.empty() ? each : platform::os::ResolvePath(each);
         if (!file.empty() && platform::os::FileExists(file))
             std::remove(file.c_str());
     }
