@@ -103,9 +103,14 @@ std::tm LocalNow()
     return local;
 }
 
-bool WriteAll(std::FILE* f, const std::string& text)
+// Puts the row and the footer in place of the old footer at `offset`. A row
+// the disk has room for only in part is dropped whole and the footer put
+// back, so the file never ends inside a row.
+void WriteRowAt(std::FILE* f, long offset, const std::string& row, const std::string& footer)
 {
-    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int fd = ::fileno(f);
+    if (!platform::os::WriteWholeAt(fd, offset, row + footer))
+        (void)platform::os::WriteWholeAt(fd, offset, footer);
 }
 
 } // namespace
@@ -244,12 +249,9 @@ void CHtmlLog::WriteHeaderLocked()
     header_ += RunBlock();
     footer_ = Texts().FOOTER;
 
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return;
-    WriteAll(f, header_);
-    WriteAll(f, footer_);
-    std::fclose(f);
+    // Written beside the old file and renamed into place: on a full disk the
+    // old file stays as it was, whole, and the rows of this run follow it.
+    (void)platform::os::WriteFileAtomic(file, header_ + footer_);
 }
 
 void CHtmlLog::AddRow(const std::string& html)
@@ -283,11 +285,7 @@ void CHtmlLog::AddRow(const std::string& html)
         const long footerSize = static_cast<long>(footer_.size());
         offset = size >= footerSize ? size - footerSize : size;
     }
-    if (std::fseek(f, offset, SEEK_SET) == 0)
-    {
-        WriteAll(f, row);
-        WriteAll(f, footer_);
-    }
+    WriteRowAt(f, offset, row, footer_);
     std::fclose(f);
 }
 

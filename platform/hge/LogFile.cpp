@@ -33,9 +33,16 @@ void LogFile::Write(const char* line)
     std::lock_guard<std::mutex> lock(mutex_);
     if (!file_)
         return;
-    std::fputs(line, file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    WriteLine(line);
+}
+
+void LogFile::WriteLine(const char* line)
+{
+    // The line goes to the file whole or not at all: on a full disk it is
+    // dropped, and the file still ends with the line before it.
+    std::string text(line);
+    text += '\n';
+    (void)os::AppendWhole(::fileno(file_), text);
 }
 
 } // namespace platform::hge

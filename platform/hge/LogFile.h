@@ -1,4 +1,5 @@
-// The platform's log file: emptied when it is named, then one line per entry.
+// The platform's log file: emptied when it is named, then one line per entry,
+// each whole or not at all (a line a full disk has no room for is left out).
 // Safe to write from any thread.
 #pragma once
 
@@ -19,6 +20,8 @@ public:
     void Write(const char* line);
 
 private:
+    void WriteLine(const char* line);
+
     mutable std::mutex mutex_;
     std::string path_;
     std::FILE* file_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Corvane/Core/HtmlLog.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,6 +216,40 @@ TEST_F(CHtmlLogTest, UnwritablePathDropsRows)
     log.SetPath(root + "/missing/folder/Log.html");
     log.Info("dropped");
     SUCCEED();
+}
+
+// On a full disk (a file-size limit, wherever it falls in the new row) a row
+// is left out whole: the file is the log as it was, ending with its footer,
+// never inside a row. A new run that finds no room keeps the old file whole.
+TEST_F(CHtmlLogTest, AFullDiskDropsTheRowWhole)
+{
+    Run(2);
+    const std::string before = Slurp(path);
+    log.Info("a row that fits");
+    const size_t rowSize = Slurp(path).size() - before.size();
+    Spit(path, before);
+    for (size_t room : {size_t(0), size_t(1), rowSize / 2, rowSize - 1})
+    {
+        SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(rowSize) + " bytes");
+        {
+            testsupport::ScopedFileSizeLimit full(before.size() + room);
+            ASSERT_TRUE(full.Active());
+            log.Error("a row that does not fit");
+        }
+        EXPECT_EQ(Slurp(path), before);
+    }
+    log.Info("room again");
+    const std::string after = Slurp(path);
+    EXPECT_NE(after.find("room again"), std::string::npos);
+    EXPECT_EQ(after.find("does not fit"), std::string::npos);
+    EXPECT_EQ(after.substr(after.size() - CHtmlLog::Footer().size()), CHtmlLog::Footer());
+
+    {
+        testsupport::ScopedFileSizeLimit full(after.size() + 100);
+        ASSERT_TRUE(full.Active());
+        log.SetPath(path);
+    }
+    EXPECT_EQ(Slurp(path), after);
 }
 
 // Made before the log is first used, so it is destroyed after the log would be.
