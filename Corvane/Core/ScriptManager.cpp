@@ -166,7 +166,7 @@ CScriptManager::~CScriptManager()
     {
     }
     // Closing the state runs the scripts' finalisers: timed like any call.
-    CCallScope scope(*this, "closing the script state");
+    EnterCall("closing the script state");
     lua_close(m_state);
 }
 
@@ -313,10 +313,11 @@ void CScriptManager::RunString(const std::string& code)
     lua_State* L = GetLuaState();
     if (m_stopping)
         return;
-    CCallScope scope(*this, code.c_str());
+    const char* outerName = EnterCall(code.c_str());
     const int top = lua_gettop(L);
     RunLoaded(luaL_loadbuffer(L, code.data(), code.size(), code.c_str()));
     lua_settop(L, top);
+    LeaveCall(outerName);
 }
 
 void CScriptManager::RunFile(const std::string& path)
@@ -324,10 +325,11 @@ void CScriptManager::RunFile(const std::string& path)
     lua_State* L = GetLuaState();
     if (m_stopping)
         return;
-    CCallScope scope(*this, path.c_str());
+    const char* outerName = EnterCall(path.c_str());
     const int top = lua_gettop(L);
     RunLoaded(LoadScriptFile(L, path.c_str(), nullptr));
     lua_settop(L, top);
+    LeaveCall(outerName);
 }
 
 std::string CScriptManager::FormatErrorHtml(const std::string& message, const std::string& traceback)

@@ -119,8 +119,9 @@ public:
         bool m_stopping;
     };
 
-    // For tests: every place counts as new again.
+    // For tests: every place counts as new again; the clock repeats are timed by.
     void ForgetRepeatedErrors();
+    void SetRepeatClock(platform::hge::RepeatFilter::Clock clock) { m_repeats.SetClock(std::move(clock)); }
 
     // The text of the HTML log row for an error: "Lua error: " and the
     // traceback (or the message, "\nstack:\n" and the traceback when the
@@ -159,31 +160,23 @@ public:
     ~CScriptManager();
 
 private:
-    // One call from the program into Lua, nested calls inside it counted as
-    // part of the outermost one.
-    class CCallScope
+    // Around one call from the program into Lua (nothing in it throws);
+    // calls nested in it count as part of the outermost one. The name of the
+    // call it is nested in comes back, for LeaveCall.
+    const char* EnterCall(const char* name)
     {
-    public:
-        CCallScope(CScriptManager& manager, const char* name)
-            : m_manager(manager), m_outerName(manager.m_callName)
-        {
-            if (manager.m_callDepth++ == 0)
-                ++manager.m_callSerial;
-            manager.m_callName = name;
-        }
-        ~CCallScope()
-        {
-            m_manager.m_callName = m_outerName;
-            if (--m_manager.m_callDepth == 0)
-                m_manager.m_stopping = false;
-        }
-        CCallScope(const CCallScope&) = delete;
-        CCallScope& operator=(const CCallScope&) = delete;
-
-    private:
-        CScriptManager& m_manager;
-        const char* m_outerName;
-    };
+        if (m_callDepth++ == 0)
+            ++m_callSerial;
+        const char* outer = m_callName;
+        m_callName = name;
+        return outer;
+    }
+    void LeaveCall(const char* outerName)
+    {
+        m_callName = outerName;
+        if (--m_callDepth == 0)
+            m_stopping = false;
+    }
 
     static void CheckRunningScript(lua_State* L, lua_Debug* ar);
     static int PassOnStop(lua_State* L);
@@ -296,7 +289,6 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
     lua_State* L = GetLuaState();
     if (m_stopping)
         return Default<R>(L); // the script that made this call is being stopped
-    CCallScope scope(*this, name);
     const int top = lua_gettop(L);
     try
     {
@@ -313,7 +305,10 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
         lua_pushstring(L, name);
         (luabind::detail::convert_to_lua(L, Pass(std::forward<A>(args))), ...);
         const int count = lua_gettop(L) - (top + 2);
-        if (lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1) != LUA_OK)
+        const char* outerName = EnterCall(name);
+        const int status = lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1);
+        LeaveCall(outerName);
+        if (status != LUA_OK)
         {
             // Reported by the handler already; drop the message.
             lua_settop(L, top);
