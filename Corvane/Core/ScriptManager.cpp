@@ -313,11 +313,11 @@ void CScriptManager::RunString(const std::string& code)
     lua_State* L = GetLuaState();
     if (m_stopping)
         return;
-    const char* outerName = EnterCall(code.c_str());
+    EnterCall(code.c_str());
     const int top = lua_gettop(L);
     RunLoaded(luaL_loadbuffer(L, code.data(), code.size(), code.c_str()));
     lua_settop(L, top);
-    LeaveCall(outerName);
+    LeaveCall();
 }
 
 void CScriptManager::RunFile(const std::string& path)
@@ -325,11 +325,11 @@ void CScriptManager::RunFile(const std::string& path)
     lua_State* L = GetLuaState();
     if (m_stopping)
         return;
-    const char* outerName = EnterCall(path.c_str());
+    EnterCall(path.c_str());
     const int top = lua_gettop(L);
     RunLoaded(LoadScriptFile(L, path.c_str(), nullptr));
     lua_settop(L, top);
-    LeaveCall(outerName);
+    LeaveCall();
 }
 
 std::string CScriptManager::FormatErrorHtml(const std::string& message, const std::string& traceback)

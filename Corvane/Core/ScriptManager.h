@@ -161,21 +161,23 @@ public:
 
 private:
     // Around one call from the program into Lua (nothing in it throws);
-    // calls nested in it count as part of the outermost one. The name of the
-    // call it is nested in comes back, for LeaveCall.
-    const char* EnterCall(const char* name)
+    // calls nested in it count as part of the outermost one, whose name the
+    // report gives.
+    void EnterCall(const char* name)
     {
         if (m_callDepth++ == 0)
+        {
             ++m_callSerial;
-        const char* outer = m_callName;
-        m_callName = name;
-        return outer;
+            m_callName = name;
+        }
     }
-    void LeaveCall(const char* outerName)
+    void LeaveCall()
     {
-        m_callName = outerName;
         if (--m_callDepth == 0)
+        {
             m_stopping = false;
+            m_callName = nullptr;
+        }
     }
 
     static void CheckRunningScript(lua_State* L, lua_Debug* ar);
@@ -287,7 +289,7 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
                                 A&&... args)
 {
     lua_State* L = GetLuaState();
-    if (m_stopping)
+    if (__builtin_expect(m_stopping, false))
         return Default<R>(L); // the script that made this call is being stopped
     const int top = lua_gettop(L);
     try
@@ -305,9 +307,9 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
         lua_pushstring(L, name);
         (luabind::detail::convert_to_lua(L, Pass(std::forward<A>(args))), ...);
         const int count = lua_gettop(L) - (top + 2);
-        const char* outerName = EnterCall(name);
+        EnterCall(name);
         const int status = lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1);
-        LeaveCall(outerName);
+        LeaveCall();
         if (status != LUA_OK)
         {
             // Reported by the handler already; drop the message.

@@ -101,6 +101,7 @@ protected:
     {
         scripts.SetCallTimeLimit(0);
         scripts.SetEnding(false);
+        scripts.ForgetRepeatedErrors();
         scripts.SetRepeatClock(&platform::hge::RepeatFilter::SteadySeconds);
         (void)platform::os::CloseRequest::Take();
         EXPECT_EQ(lua_gettop(L), top) << "the Lua stack grew";
