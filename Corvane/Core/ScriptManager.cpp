@@ -9,9 +9,11 @@
 #include "Corvane/Core/ScriptRegistrationTable.h"
 #include "platform/os/CloseRequest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C"
 {
@@ -226,18 +228,24 @@ void CScriptManager::CheckRunningScript(lua_State* L, lua_Debug*)
         manager.m_stopping = true;
     }
 
-    char where[256] = "";
-    lua_Debug ar;
-    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
-        std::snprintf(where, sizeof where, "%s:%d: ", ar.short_src, ar.currentline);
-    const std::string name = Shortened(manager.m_callName);
+    // lua_error leaves by a long jump: nothing with a destructor may be alive then.
     char message[512];
-    if (manager.m_stoppedForClose)
-        std::snprintf(message, sizeof message, "%s'%s' was stopped: the game is closing", where,
-                      name.c_str());
-    else
-        std::snprintf(message, sizeof message, "%s'%s' was stopped: it ran longer than %g seconds", where,
-                      name.c_str(), manager.m_timeLimit);
+    {
+        char where[256] = "";
+        lua_Debug ar;
+        if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            std::snprintf(where, sizeof where, "%s:%d: ", ar.short_src, ar.currentline);
+        const char* name = manager.m_callName ? manager.m_callName : "";
+        const size_t length = std::strlen(name);
+        const int shown = int(std::min(length, kNameInReport));
+        const char* more = length > kNameInReport ? "..." : "";
+        if (manager.m_stoppedForClose)
+            std::snprintf(message, sizeof message, "%s'%.*s%s' was stopped: the game is closing", where,
+                          shown, name, more);
+        else
+            std::snprintf(message, sizeof message, "%s'%.*s%s' was stopped: it ran longer than %g seconds",
+                          where, shown, name, more, manager.m_timeLimit);
+    }
     lua_pushstring(L, message);
     lua_error(L);
 }

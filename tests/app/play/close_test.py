@@ -70,6 +70,9 @@ def copy_data(home, patch):
     folder = os.path.join(home, "game")
     shutil.copytree(os.path.join(ARGS.root, "data"), os.path.join(folder, "data"))
     shutil.copy(os.path.join(ARGS.root, "app.ini"), folder)
+    # The sanitizer build's leak suppressions are looked for beside data/.
+    os.makedirs(os.path.join(folder, "tests", "support"))
+    shutil.copy(os.path.join(ARGS.root, "tests", "support", "lsan.supp"), os.path.join(folder, "tests", "support"))
     patch(folder)
     return folder
 
