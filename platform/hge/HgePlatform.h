@@ -135,6 +135,8 @@ public:
 private:
     void PostError(const std::string& text);
     bool PumpEvents(); // false once the window is closed
+    // The close-request check of a loop that waits: a close of the window among the pending events.
+    static bool TakeWindowCloseRequest();
     void HandleEvent(const SystemEvent& event);
     void HandleCloseRequest();
     void FocusChange(bool active);

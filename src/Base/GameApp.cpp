@@ -158,6 +158,7 @@ GameApp::GameApp()
 
     AddGameScriptRows();
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.SetEnding(false);
     // The scripts run before the console is made (Constants.lua, the top
     // level of GameInit.lua) show their errors on it once it is.
     scripts.KeepEarlyErrors(true);
@@ -359,6 +360,8 @@ bool GameApp::Exit()
 void GameApp::PerformExit()
 {
     quit = true;
+    // The last frame and the shut-down still call scripts: none may hold the exit up.
+    Corvane::CScriptManager::GetInstance().SetEnding(true);
     if (hge)
         hge->Ini_SetInt("SYSTEM", "Windowed", hge->System_GetState(HGE_WINDOWED) ? 1 : 0);
     if (!CGameManager::Instance().SavePlayers())

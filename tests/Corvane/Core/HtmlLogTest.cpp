@@ -252,6 +252,56 @@ TEST_F(CHtmlLogTest, AFullDiskDropsTheRowWhole)
     EXPECT_EQ(Slurp(path), after);
 }
 
+// An error row written on every frame for a minute, with a text of its own
+// each time or the same: the same text is written the first few times and
+// then counted, a row every few seconds; different texts are all written,
+// as are repeated Info rows (the scripts' trace lines repeat on purpose).
+TEST_F(CHtmlLogTest, AnErrorRowRepeatedEveryFrameIsCounted)
+{
+    double now = 0;
+    log.SetRepeatClock([&now] { return now; });
+    log.SetPath(path);
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        log.Error("Can't find sprite &quot;fish&quot; <b>x</b>");
+        if (frame < 100)
+            log.Warning("frame " + std::to_string(frame));
+        now += 1.0 / 60;
+    }
+    for (int i = 0; i < 10; ++i)
+        log.Info("event menu shown");
+    log.WriteLeftOutCounts();
+    const std::string text = Slurp(path);
+    const unsigned full = platform::hge::RepeatFilter::FULL_COPIES;
+    EXPECT_EQ(Count(text, "Can't find sprite &quot;fish&quot; <b>x</b>"), full);
+    const size_t counts = Count(text, "more rows like this in");
+    EXPECT_GE(counts, size_t(60 / platform::hge::RepeatFilter::REPORT_SECONDS) - 1);
+    EXPECT_LE(counts, size_t(60 / platform::hge::RepeatFilter::REPORT_SECONDS) + 1);
+    EXPECT_NE(text.find("frame 99"), std::string::npos);
+    EXPECT_NE(text.find("not written: Can't find sprite &quot;fish&quot; x"), std::string::npos);
+    EXPECT_EQ(Count(text, "event menu shown"), 10u);
+    EXPECT_LT(text.size(), 64u * 1024);
+}
+
+// Whatever is written, the rows of one run stay within the limit and one row
+// says so; the next run writes again.
+TEST_F(CHtmlLogTest, ARunWritesAtMostItsLimit)
+{
+    log.SetPath(path);
+    const std::string filler(1000, 'x');
+    for (size_t i = 0; i < 2 * CHtmlLog::RUN_LIMIT_BYTES / filler.size(); ++i)
+        log.Info(std::to_string(i) + filler);
+    const std::string text = Slurp(path);
+    EXPECT_LE(text.size(), CHtmlLog::RUN_LIMIT_BYTES + 8 * 1024);
+    EXPECT_GT(text.size(), CHtmlLog::RUN_LIMIT_BYTES - 2 * filler.size());
+    EXPECT_EQ(Count(text, "as much as one run may"), 1u);
+    EXPECT_EQ(text.substr(text.size() - CHtmlLog::Footer().size()), CHtmlLog::Footer());
+
+    log.SetPath(path);
+    log.Info("the next run");
+    EXPECT_NE(Slurp(path).find("the next run"), std::string::npos);
+}
+
 // Made before the log is first used, so it is destroyed after the log would be.
 struct LogsAtExit
 {

@@ -65,6 +65,9 @@ TEST_F(SaveDataFolderTest, Candidates)
     } fallbacks[] = {{".", "./"}, {"saves/", "saves/"}, {"saves\\", "saves/"}, {"", ""}};
     for (const Fallback& f : fallbacks)
     {
+        // Each case is a start of its own, as a run looks for its folder once
+        // (the log counts a warning repeated within one run after a few).
+        CHtmlLog::GetInstance().SetPath(dir / "Log.html");
         WriteText(machine + "/Blocked2", "a file");
         WriteText(state + "/Blocked2", "a file");
         WriteText(user + "/Blocked2", "a file");

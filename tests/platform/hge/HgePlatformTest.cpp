@@ -271,6 +271,7 @@ TEST_F(HgePlatformTest, CloseRequestsAskTheExitFunction)
         {"Alt+F4", [&] { events.Key(HGEK_F4, true, HGEINP_ALT); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
     };
     for (const auto& c : cases)
     {
@@ -372,6 +373,7 @@ TEST_F(HgePlatformTest, ACloseRequestReachesTheGameWhileSuspended)
         {"window close", [&] { events.Simple(SystemEvent::CloseRequest); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
     };
     hge->System_SetState(HGE_DONTSUSPEND, false);
     for (bool quits : {true, false})

@@ -674,6 +674,8 @@ TEST_F(GameAppLoopTest, TheConsoleComesOnScreenForAScriptErrorWhateverHidIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // The same error from the same place is shown the first few times only.
+        Corvane::CScriptManager::GetInstance().ForgetRepeatedErrors();
         c.hide(*console);
         EXPECT_EQ(ConsolePixels(), 0);
         c.show();
