@@ -21,6 +21,8 @@ extern "C"
 #include <lua.h>
 }
 
+#include "Corvane/Core/ScriptHandles.h"
+
 #include <boost/ref.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
