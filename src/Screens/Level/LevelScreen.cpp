@@ -290,7 +290,7 @@ void CLevelScreen::OnObjectReachPanel(CGameObject* object)
     objectsInFlight.erase(object);
     object->RemoveDestroyListener(this);
     if (playField)
-        object->AttachTo(playField);
+        object->AttachTo(playField.Get());
     CallLevel("OnObjectReachPanel", object);
     if (!HasTaskObjects())
         CheckAllItemsFound();
