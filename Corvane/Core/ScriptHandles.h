@@ -22,6 +22,7 @@
 #include <luabind/detail/make_instance.hpp>
 #include <luabind/detail/policy.hpp>
 
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -112,31 +113,53 @@ private:
 
 } // namespace detail
 
-// Pointers (`T*`, `T const*`) to objects scripts reach through handles.
-template <class T>
-struct default_converter<T*,
-                         typename std::enable_if<Corvane::IsScriptHandled<std::remove_cv_t<T>>::value>::type>
-    : detail::default_converter_generator<T*>::type
+namespace detail
 {
-    using Base = typename detail::default_converter_generator<T*>::type;
-    using Base::apply;
 
-    void apply(lua_State* L, T* object)
-    {
-        if constexpr (std::is_base_of<Corvane::CHandleTarget, std::remove_cv_t<T>>::value)
-            Corvane::ScriptHandles::Push(L, object);
-        else
-            Base::apply(L, object);
-    }
+// The library's own converter for a pointer or a reference to T (`Plain`),
+// except that such an object reaches Lua as a handle when T is a handle
+// target, and that a handle whose object has ended is reported, not just
+// left unmatched.
+template <class T, class Plain>
+struct handle_converter : Plain
+{
+    using Plain::apply;
 
     template <class Decorated>
     int match(lua_State* L, Decorated decorated, int index)
     {
-        const int score = Base::match(L, decorated, index);
+        const int score = Plain::match(L, decorated, index);
         if (score < 0)
             Corvane::ScriptHandles::CheckNotEnded(L, index);
         return score;
     }
+
+protected:
+    // `object`: a T* or a T&.
+    template <class Object>
+    void Push(lua_State* L, Object& object)
+    {
+        if constexpr (std::is_base_of<Corvane::CHandleTarget, std::remove_cv_t<T>>::value)
+            Corvane::ScriptHandles::Push(L, Address(object));
+        else
+            Plain::apply(L, object);
+    }
+
+private:
+    static T* Address(T* object) { return object; }
+    static T* Address(T& object) { return std::addressof(object); }
+};
+
+} // namespace detail
+
+// Pointers (`T*`, `T const*`) to objects scripts reach through handles.
+template <class T>
+struct default_converter<T*,
+                         typename std::enable_if<Corvane::IsScriptHandled<std::remove_cv_t<T>>::value>::type>
+    : detail::handle_converter<T, typename detail::default_converter_generator<T*>::type>
+{
+    using detail::handle_converter<T, typename detail::default_converter_generator<T*>::type>::apply;
+    void apply(lua_State* L, T* object) { this->Push(L, object); }
 };
 
 // References (`T&`, `T const&`) to them, the object a method is called on
@@ -144,27 +167,10 @@ struct default_converter<T*,
 template <class T>
 struct default_converter<T&,
                          typename std::enable_if<Corvane::IsScriptHandled<std::remove_cv_t<T>>::value>::type>
-    : detail::default_converter_generator<T&>::type
+    : detail::handle_converter<T, typename detail::default_converter_generator<T&>::type>
 {
-    using Base = typename detail::default_converter_generator<T&>::type;
-    using Base::apply;
-
-    void apply(lua_State* L, T& object)
-    {
-        if constexpr (std::is_base_of<Corvane::CHandleTarget, std::remove_cv_t<T>>::value)
-            Corvane::ScriptHandles::Push(L, &object);
-        else
-            Base::apply(L, object);
-    }
-
-    template <class Decorated>
-    int match(lua_State* L, Decorated decorated, int index)
-    {
-        const int score = Base::match(L, decorated, index);
-        if (score < 0)
-            Corvane::ScriptHandles::CheckNotEnded(L, index);
-        return score;
-    }
+    using detail::handle_converter<T, typename detail::default_converter_generator<T&>::type>::apply;
+    void apply(lua_State* L, T& object) { this->Push(L, object); }
 };
 
 } // namespace luabind

@@ -7,8 +7,8 @@
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Core/IScriptConsole.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "tests/support/RecordingConsole.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,6 @@ using Corvane::CAutoRegisterEntity;
 using Corvane::CScriptManager;
 using OrvexFramework::CEntity;
 using OrvexFramework::CEntityManager;
-
-class RecordingConsole : public Corvane::IScriptConsole
-{
-public:
-    void ShowScriptError(const std::string& message) override { lines.push_back(message); }
-    std::vector<std::string> lines;
-};
 
 // A record of this test with fields a script reads and writes.
 struct STestRecord : Corvane::CHandleTarget
@@ -58,13 +51,11 @@ protected:
         BindTestRecord();
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(log);
-        scripts.SetConsole(&console);
         fish->SetName("fish");
         manager.Update(0.0f);
     }
     void TearDown() override
     {
-        scripts.SetConsole(nullptr);
         scripts.RunString("e, other, r, result, after, Held, HeldText, Fixture = nil collectgarbage()");
     }
 
@@ -92,7 +83,7 @@ protected:
     }
 
     CScriptManager& scripts = CScriptManager::GetInstance();
-    RecordingConsole console;
+    testing_support::RecordingConsole console;
     testing_support::TempFolder folder;
     std::string log = folder.Path() + "/Log.html";
     CEntityManager manager;
