@@ -53,13 +53,29 @@ private:
     bool m_ended = false;
 };
 
+namespace HandleTargetDetail
+{
+// Asked of a class only where it is complete: a unit that converts a pointer
+// or a reference to a class it has only declared does not compile, so that
+// no unit takes a target for a plain class.
+template <class T, bool = std::is_class<T>::value>
+struct IsTarget : std::false_type
+{
+};
+template <class T>
+struct IsTarget<T, true>
+    : std::integral_constant<bool, sizeof(T) != 0 && std::is_base_of<CHandleTarget, T>::value>
+{
+};
+} // namespace HandleTargetDetail
+
 // The classes whose objects scripts reach through handles: the targets
 // themselves, and bases of targets on the script side that are no targets
 // of their own (such a base says so with a specialisation beside its class),
 // so that a call of their methods through a handle whose object is gone is
 // reported the same way.
 template <class T>
-struct IsScriptHandled : std::is_base_of<CHandleTarget, T>
+struct IsScriptHandled : HandleTargetDetail::IsTarget<T>
 {
 };
 

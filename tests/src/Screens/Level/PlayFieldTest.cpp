@@ -162,6 +162,26 @@ TEST_F(PlayFieldTest, AnObjectKeptPastItsDeletionIsAScriptErrorThatNamesIt)
     scripts.RunString("Kept = nil KeptX = nil collectgarbage()");
 }
 
+// Its animation, kept too, went with it. The methods of the platform's
+// picture classes name no object, but their use is a script error as well.
+TEST_F(PlayFieldTest, AnAnimationKeptPastItsObjectIsAScriptError)
+{
+    testing_support::RecordingConsole console;
+    scripts.RunString("KeptAnimation = play_field:GetObject('cup'):GetAnimation() KeptAnimation:SetFrame(0) "
+                      "play_field:DeleteObject('cup')");
+    Frame(); // the object joins the manager
+    Frame(); // and is deleted
+    ASSERT_TRUE(console.lines.empty()) << console.Only();
+    for (const char* use :
+         {"KeptAnimation:Play()", "KeptX = KeptAnimation:GetWidth()", "KeptAnimation:SetFrame(0)"})
+    {
+        console.Clear();
+        scripts.RunString(use);
+        EXPECT_EQ(console.lines.size(), 1u) << use;
+    }
+    scripts.RunString("KeptAnimation = nil KeptX = nil collectgarbage()");
+}
+
 TEST_F(PlayFieldTest, TrackingPrintsEachEnteredObjectOnTheConsole)
 {
     SetTrackObjectUnderMouse(true);
