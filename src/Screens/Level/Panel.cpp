@@ -269,7 +269,7 @@ void CPanel::UpdateTaskRow(const CTask& task)
 
 void CPanel::UpdateTaskRows()
 {
-    if (!tasks)
+    if (!levelScreen || !tasks) // the list goes with the level
         return;
     for (const CTask& task : *tasks)
     {
@@ -308,7 +308,7 @@ void CPanel::FillTaskList()
     for (auto& entry : taskRows)
         entry.second->Destroy();
     taskRows.clear();
-    if (!tasks)
+    if (!levelScreen || !tasks) // the list goes with the level
         return;
     const size_t n = tasks->size();
     if (n == 0)

@@ -7,6 +7,7 @@
 // reads; the level owns the panel and calls it.
 #pragma once
 
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Screens/GameScreen.h"
 #include "platform/helpers/hgeVector.h"
 #include "platform/hge/hge.h"
@@ -56,8 +57,8 @@ public:
     void DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames.erase(name); }
     void SetCards(unsigned int n);
     unsigned int GetCards() const;
-    // The level screen (scripts see it as the level it is).
-    Corvane::CGameScreen* GetLevelScreen() const { return levelScreen; }
+    // The level screen (scripts see it as the level it is); null once it is gone.
+    Corvane::CGameScreen* GetLevelScreen() const { return levelScreen.Get(); }
 
     // The task list.
     void FillTaskList();
@@ -75,8 +76,8 @@ public:
     float SkipLimit() const;
 
 private:
-    Corvane::CGameScreen* levelScreen = nullptr;
-    const std::list<CTask>* tasks = nullptr;
+    Corvane::CHandle<Corvane::CGameScreen> levelScreen; // null once the level screen is gone
+    const std::list<CTask>* tasks = nullptr;            // the level's; read only while it lives
     std::map<std::string, Corvane::CTextEntity*> taskRows;
     bool taskListVisible = true;
     Corvane::CGameObjectBase* objectUnderMouse = nullptr;
