@@ -12,6 +12,7 @@
 #include "Corvane/Screens/ScreenEx.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 #include "tests/support/FakeHge.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,12 @@ class ScreenWorld
 {
 public:
     // With `application`, the engine is an application (it holds the game-object factory).
+    // The log is the test's own (tests of one fixture run in parallel processes).
     explicit ScreenWorld(const std::string& logName, bool application = false)
+        : logFolder(logName), logPath(logFolder / "Log.html")
     {
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
-        Corvane::CHtmlLog::GetInstance().SetPath(testing::TempDir() + logName + ".html");
+        Corvane::CHtmlLog::GetInstance().SetPath(logPath);
         hgeOverrideForTesting(&hge);
         Corvane::CResourceManager::SetInstanceForTesting(&cache);
         if (application)
@@ -46,6 +49,8 @@ public:
     }
     void Frame(float dt) { manager->Update(dt); }
 
+    testsupport::ScratchFolder logFolder;
+    const std::string logPath;
     FakeHge hge;
     Corvane::CResourceManager cache{&hge};
     std::unique_ptr<OrvexFramework::CEngine> engine;

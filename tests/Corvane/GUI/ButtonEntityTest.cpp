@@ -326,7 +326,7 @@ TEST_F(ButtonEntityTest, PicturesByNameFromTheResourceScript)
     b->SetSpriteDown("b_gone");
     EXPECT_EQ(b->GetSpriteDown(), nullptr); // so does a sprite that cannot be made
     {
-        std::ifstream in(testing::TempDir() + "ButtonEntityTest.html");
+        std::ifstream in(world.logPath);
         std::stringstream log;
         log << in.rdbuf();
         EXPECT_NE(log.str().find(told), std::string::npos) << log.str();
