@@ -5,6 +5,7 @@
 # make fuzz builds the fuzz harnesses with clang (libFuzzer, ASan, UBSan) and runs
 # each for FUZZ_SECONDS, FUZZ_JOBS at a time (FUZZERS: only those named).
 # make soak plays the sample game in a loop (SOAK_MINUTES, an hour by default).
+# make lint checks the formatting (.clang-format) and runs clang-tidy (.clang-tidy).
 
 # One compile job per core, but no more than the memory holds (a luabind-heavy
 # unit under the sanitizers takes about 1 GB).
@@ -18,7 +19,7 @@ FUZZ_JOBS ?= 4
 FUZZERS ?=
 SOAK_MINUTES ?= 60
 
-.PHONY: all deps configure build run test test-sanitize fuzz soak bench format clean
+.PHONY: all deps configure build run test test-sanitize fuzz soak bench format lint clean
 
 all: build
 
@@ -59,6 +60,10 @@ bench: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+lint: configure
+	scripts/check-format
+	scripts/check-tidy $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
