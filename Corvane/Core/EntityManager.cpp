@@ -358,12 +358,14 @@ void CEntityManager::Place(const SortItem& item)
 void CEntityManager::TakeOut(CEntity* entity, uint32_t order)
 {
     SortKey key{0.0f, 0.0f};
-    for (const CEntity* a = entity; a; a = a->parent)
+    const CEntity* a = entity;
+    do
     {
         if (key.layer == 0.0f)
             key.layer = a->layer;
         key.z += a->z;
-    }
+        a = a->parent;
+    } while (a);
     entity->sortStamp = sortStamp;
     entity->sortSlot = uint32_t(moving.size());
     moving.push_back(SortItem{SortKey{KeyValue(key.layer), KeyValue(key.z)}, order, entity});

@@ -34,6 +34,7 @@ public:
     CHandleTarget() noexcept = default;
     // A copy is another object, with no handles yet.
     CHandleTarget(const CHandleTarget&) noexcept {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): an assignment copies nothing
     CHandleTarget& operator=(const CHandleTarget&) noexcept { return *this; }
     ~CHandleTarget();
 

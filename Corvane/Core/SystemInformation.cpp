@@ -158,9 +158,10 @@ std::string GetMemoryStatusText()
     const platform::os::SMemoryInfo m = platform::os::MemoryInfo();
     const double mb = 1048576.0;
     char text[256];
-    std::snprintf(
-        text, sizeof(text), "physical %.1f mb (available %.1f mb), virtual %.1f mb (available %.1f mb)",
-        m.totalPhysical / mb, m.availablePhysical / mb, m.totalVirtual / mb, m.availableVirtual / mb);
+    std::snprintf(text, sizeof(text),
+                  "physical %.1f mb (available %.1f mb), virtual %.1f mb (available %.1f mb)",
+                  double(m.totalPhysical) / mb, double(m.availablePhysical) / mb, double(m.totalVirtual) / mb,
+                  double(m.availableVirtual) / mb);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "Corvane/Graphics/ScopedHge.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Corvane
 {
@@ -24,7 +25,7 @@ CAnimation* WholePictureAnimation(const CTextureHandle& texture)
 } // namespace
 
 CAnimation::CAnimation(CTextureHandle texture, int frames, float fps, float x, float y, float w, float h)
-    : hgeAnimation(texture.GetValue(), frames, fps, x, y, w, h), m_texture(texture)
+    : hgeAnimation(texture.GetValue(), frames, fps, x, y, w, h), m_texture(std::move(texture))
 {
 }
 

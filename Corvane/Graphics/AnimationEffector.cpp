@@ -153,8 +153,8 @@ void CAnimationEffector::SetCurrentTime(float t)
         else
         {
             int i = -1;
-            while (i + 1 < n && ch.keys[size_t(i + 1)].time <= t)
-                ++i;
+            for (int next = 0; next < n && ch.keys[size_t(next)].time <= t; ++next)
+                i = next;
             ch.index = i;
         }
     }
@@ -254,7 +254,7 @@ void CAnimationEffector::UpdateForwards(float dt)
             if (i < 0 || i >= n - 1)
                 continue;
             const SKey& k0 = ch.keys[size_t(i)];
-            const SKey& k1 = ch.keys[size_t(i + 1)];
+            const SKey& k1 = ch.keys[size_t(i) + 1];
             float v = k0.value;
             if (ch.smooth)
                 v += (k1.value - k0.value) * (t - k0.time) / (k1.time - k0.time);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace Corvane
 {
@@ -59,7 +60,7 @@ void BuildLineBreakTable(const std::wstring& text, std::vector<bool>& table)
     table.assign(text.size(), false);
     for (size_t i = 0; i < text.size(); ++i)
     {
-        const unsigned c = unsigned(text[i]);
+        const unsigned c = std::char_traits<wchar_t>::to_int_type(text[i]);
         if (c == L'\n')
             continue;
         if (!IsCjkCharacter(c))
@@ -69,7 +70,8 @@ void BuildLineBreakTable(const std::wstring& text, std::vector<bool>& table)
         }
         if (IsNoBreakAfter(c))
             continue;
-        table[i] = i + 1 < text.size() && !IsNoBreakBefore(unsigned(text[i + 1]));
+        table[i] =
+            i + 1 < text.size() && !IsNoBreakBefore(std::char_traits<wchar_t>::to_int_type(text[i + 1]));
     }
 }
 

@@ -247,7 +247,10 @@ bool CMovieEntity::CreatePicture()
         return false;
     delete sprite;
     sprite = new hgeSprite(texture, 0.0f, 0.0f, float(width), float(height));
-    sprite->SetHotSpot(float(width / 2), float(height / 2));
+    // The hot spot on whole pixels: the picture's middle, rounded down.
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    sprite->SetHotSpot(float(halfWidth), float(halfHeight));
     return true;
 }
 

@@ -17,6 +17,8 @@ CRenderClipper::CRenderClipper(const CRenderClipper& other)
 
 CRenderClipper& CRenderClipper::operator=(const CRenderClipper& other)
 {
+    if (this == &other)
+        return *this;
     m_enabled = other.m_enabled;
     m_rect = other.m_rect;
     return *this;

@@ -47,7 +47,7 @@ CGameState::CGameState(const std::string& path, EOwner owner) : path_(path), own
 
 // A copy is another state, with handles of its own.
 CGameState::CGameState(const CGameState& other)
-    : CHandleTarget(), tags_(other.tags_), path_(other.path_), owner_(other.owner_)
+    : CHandleTarget(other), tags_(other.tags_), path_(other.path_), owner_(other.owner_)
 {
 }
 

@@ -33,6 +33,8 @@ public:
         }
         CGameStateRecord& operator=(const CGameStateRecord& other)
         {
+            if (this == &other)
+                return *this;
             *values_ = *other.values_;
             return *this;
         }

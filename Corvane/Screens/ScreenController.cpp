@@ -28,7 +28,7 @@ CScreenController::~CScreenController()
 {
     // Screens that outlive the controller must not call back into it.
     if (!released)
-        ReleaseScreens();
+        CScreenController::ReleaseScreens();
 }
 
 void CScreenController::SetCurrentScreen(CScreenEx* screen)

@@ -19,7 +19,8 @@ namespace
 template <class F>
 void ForEachChild(const OrvexFramework::CEntity& parent, F&& f)
 {
-    const std::vector<OrvexFramework::CEntity*> children = parent.GetChildren();
+    // A copy: f may attach or detach children of the parent.
+    std::vector<OrvexFramework::CEntity*> children = parent.GetChildren();
     for (OrvexFramework::CEntity* child : children)
         f(*child);
 }

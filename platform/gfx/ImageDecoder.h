@@ -26,8 +26,8 @@ struct DecodedImage
 // The largest picture a texture may be made from.
 struct DecodeLimits
 {
-    static constexpr int kMaxSide = 16384;                // what the texture store takes
-    static constexpr uint64_t kMaxPixels = 4096u * 4096u; // 64 MB of ARGB
+    static constexpr int kMaxSide = 16384;                        // what the texture store takes
+    static constexpr uint64_t kMaxPixels = uint64_t{4096} * 4096; // 64 MB of ARGB
 
     int maxSide = kMaxSide; // per side: the renderer's largest texture
     uint64_t maxPixels = kMaxPixels;

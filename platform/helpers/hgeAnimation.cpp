@@ -109,8 +109,9 @@ void hgeAnimation::SetFrame(int n)
         const int firstRow = tx + width <= orig_width ? int((orig_width - tx) / width) : 0;
         const int perRow = orig_width >= width ? int(orig_width / width) : 1;
         const int m = n - firstRow;
+        const int row = 1 + m / perRow;
         x = width * float(m % perRow);
-        y = ty + height * float(1 + m / perRow);
+        y = ty + height * float(row);
     }
     SetQuadTexture(x, y, width, height);
 }

@@ -164,6 +164,8 @@ hgeParticleSystem::hgeParticleSystem(const hgeParticleSystem& other)
 
 hgeParticleSystem& hgeParticleSystem::operator=(const hgeParticleSystem& other)
 {
+    if (this == &other)
+        return *this;
     // The platform reference stays ours; everything else is copied.
     info = other.info;
     loaded = other.loaded;

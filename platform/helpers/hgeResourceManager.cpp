@@ -127,7 +127,7 @@ std::string Trim(const std::string& s)
 
 std::string Unquote(const std::string& s)
 {
-    const std::string t = Trim(s);
+    std::string t = Trim(s);
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
         return t.substr(1, t.size() - 2);
     return t;

@@ -38,6 +38,8 @@ hgeSprite::hgeSprite(const hgeSprite& other)
 
 hgeSprite& hgeSprite::operator=(const hgeSprite& other)
 {
+    if (this == &other)
+        return *this;
     // The platform reference stays ours; everything else is copied.
     quad = other.quad;
     tx = other.tx;

@@ -148,6 +148,7 @@ bool HgePlatform::StartVideo()
     else
     {
         std::vector<std::string> available;
+        available.reserve(size_t(std::max(SDL_GetNumVideoDrivers(), 0)));
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
             available.emplace_back(SDL_GetVideoDriver(i));
         const std::string visible =

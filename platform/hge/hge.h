@@ -96,10 +96,10 @@ enum hgeWideStringState
 };
 
 #define HGEFPS_UNLIMITED 0
-#define HGEFPS_VSYNC -1
+#define HGEFPS_VSYNC (-1)
 
-#define HGEPWR_AC -1
-#define HGEPWR_UNSUPPORTED -2
+#define HGEPWR_AC (-1)
+#define HGEPWR_UNSUPPORTED (-2)
 
 // One vertex: 32 bytes, two texture-coordinate pairs.
 struct hgeVertex

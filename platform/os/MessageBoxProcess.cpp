@@ -22,7 +22,7 @@ namespace
 {
 
 constexpr int kTextDescriptor = 3;
-constexpr long kWaitStepNanoseconds = 20 * 1000 * 1000;
+constexpr long kWaitStepNanoseconds = 20L * 1000 * 1000;
 // Exit codes of a box process.
 constexpr int kDismissed = 0;
 constexpr int kCannotShow = 3;

@@ -84,7 +84,7 @@ std::string SystemLocaleName()
     {
         if (ReadFile(file, text))
         {
-            const std::string lang = ShellValue(text, "LANG");
+            std::string lang = ShellValue(text, "LANG");
             if (!lang.empty())
                 return lang;
         }

@@ -3,6 +3,7 @@
 #include <utf8.h>
 
 #include <iterator>
+#include <string>
 
 namespace platform::os
 {
@@ -20,10 +21,10 @@ std::string WideToUtf8(const std::wstring& text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
-        uint32_t c = uint32_t(text[i]);
+        uint32_t c = std::char_traits<wchar_t>::to_int_type(text[i]);
         if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
         {
-            const uint32_t low = uint32_t(text[i + 1]);
+            const uint32_t low = std::char_traits<wchar_t>::to_int_type(text[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF)
             {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);

@@ -154,8 +154,8 @@ int OpenAlStream::ReadConverted(int frames, std::vector<int16_t>& out, int& firs
         // More than two channels: the front pair is kept.
         for (int f = 0; f < got; ++f)
         {
-            out[base + 2 * f] = m_scratch[static_cast<size_t>(f) * channels];
-            out[base + 2 * f + 1] = m_scratch[static_cast<size_t>(f) * channels + 1];
+            out[base + 2 * size_t(f)] = m_scratch[static_cast<size_t>(f) * channels];
+            out[base + 2 * size_t(f) + 1] = m_scratch[static_cast<size_t>(f) * channels + 1];
         }
     }
     return got;

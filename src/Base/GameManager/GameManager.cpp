@@ -169,7 +169,7 @@ std::string CGameManager::FreeStem(const std::string& natural) const
     for (int n = 2;; ++n)
     {
         const std::string suffix = "~" + std::to_string(n);
-        const std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
+        std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
         const std::string copy = LastGoodCopy(PathOfStem(stem));
         if (!StemTaken(stem) && !platform::os::FileExists(PathOfStem(stem)) &&
             (copy.empty() || !platform::os::FileExists(copy)))

@@ -377,13 +377,13 @@ float CPlayField::GetMaxObjectZ() const
     return best;
 }
 
-void CPlayField::IgnoreTaskObjectsOnTestPoint(CTask task)
+void CPlayField::IgnoreTaskObjectsOnTestPoint(const CTask& task)
 {
     for (const std::string& name : task.GetRemaining())
         ignoredNames.insert(name);
 }
 
-void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(CTask task)
+void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task)
 {
     for (const std::string& name : task.GetRemaining())
         ignoredNames.erase(name);

@@ -62,8 +62,8 @@ public:
     void IgnoreOnTestPoint(const std::string& name) { ignoredNames.insert(name); }
     void DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames.erase(name); }
     bool IsIgnoredOnTestPoint(const std::string& name) const { return ignoredNames.count(name) > 0; }
-    void IgnoreTaskObjectsOnTestPoint(CTask task);
-    void DoNotIgnoreTaskObjectsOnTestPoint(CTask task);
+    void IgnoreTaskObjectsOnTestPoint(const CTask& task);
+    void DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task);
     Corvane::Timer& GetTimer() { return timer; }
     CLevelScreen* GetLevelScreen() const { return levelScreen.Get(); }
     void ShowWrongObjectEffect() {}
