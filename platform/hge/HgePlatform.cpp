@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <vector>
@@ -194,6 +195,29 @@ bool HgePlatform::StartVideo()
     return false;
 }
 
+namespace
+{
+
+// The GL driver frees the memory it held for a batch of draws once they are
+// drawn and takes as much again for the next batch (Mesa's llvmpipe: some
+// 40 KiB for each draw with another texture, in 64 KiB blocks, and blocks of
+// up to 150 KiB a frame; the renderer sends every 64 draws). glibc gives the
+// top of its heap back to the kernel once 128 KiB lie free there, and hands
+// out blocks of 128 KiB or more as fresh pages of their own unless a freed one
+// taught it otherwise; either way the next batch faults its memory in again,
+// page by page. How often depends on where the blocks fall: measured with 300
+// textured draws a frame, next to no page faults a frame in a 1024 x 768
+// window but 270-370 in a small one. With up to 64 MiB kept free at the top
+// and blocks below 1 MiB taken from the heap, steady frames fault in none.
+void KeepFreedDriverMemory()
+{
+    static const bool kept =
+        mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)kept;
+}
+
+} // namespace
+
 bool HgePlatform::System_Initiate()
 {
     if (initiated_)
@@ -202,6 +226,7 @@ bool HgePlatform::System_Initiate()
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    KeepFreedDriverMemory();
     // The video system and the GL library stay loaded once started, until the process
     // ends: unloading the GL driver in the middle of a run loses (leaks) the driver's own memory.
     static bool videoLoaded = false;
