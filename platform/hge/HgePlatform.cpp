@@ -251,18 +251,25 @@ bool HgePlatform::System_Initiate()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the renderer draws straight into the window
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!windowed_)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = platform::os::WideToUtf8(title_);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
-                               screenHeight_, flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
+                         screenHeight_, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_)
     {
         PostError(std::string("Can't create window: ") + SDL_GetError());
         System_Shutdown();
         return false;
     }
+    // A full-screen start shows the window full screen from the first: marked
+    // so through the window system before it is shown (and asked once more
+    // after, for a window manager that reads it only then), or else through SDL.
+    fullScreenBehindSdl_ = !windowed_ && WindowSystem::SetFullScreenState(window_, true, false);
+    if (!windowed_ && !fullScreenBehindSdl_)
+        SDL_SetWindowFullscreen(Window(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(Window(window_));
+    if (fullScreenBehindSdl_)
+        (void)WindowSystem::SetFullScreenState(window_, true, true);
     glContext_ = SDL_GL_CreateContext(Window(window_));
     if (!glContext_)
     {
@@ -331,6 +338,7 @@ void HgePlatform::DestroyWindow()
         SDL_DestroyWindow(Window(window_));
         window_ = nullptr;
     }
+    fullScreenBehindSdl_ = false;
 }
 
 void HgePlatform::System_Shutdown()
@@ -639,7 +647,15 @@ void HgePlatform::ApplyWindowed()
         return;
     if (renderer_.Ready())
         renderer_.Flush();
-    SDL_SetWindowFullscreen(Window(window_), windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullScreenBehindSdl_)
+    {
+        // SDL never knew of the full screen the window was shown in.
+        fullScreenBehindSdl_ = false;
+        if (windowed_)
+            (void)WindowSystem::SetFullScreenState(window_, false, true);
+    }
+    else
+        SDL_SetWindowFullscreen(Window(window_), windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (windowed_)
     {
         SDL_SetWindowSize(Window(window_), screenWidth_, screenHeight_);

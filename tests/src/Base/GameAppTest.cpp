@@ -271,6 +271,57 @@ TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
     }
 }
 
+// The window is made in the mode the start goes on in. A first start (no
+// profile list yet) goes full screen whatever the settings say: the window is
+// made full screen, not switched once it is up, and the mode is stored as
+// before. With a profile list the settings' mode comes first, then the
+// current profile's choice.
+TEST_F(GameAppTest, TheWindowIsMadeInTheModeTheStartGoesOnIn)
+{
+    CGameManager& gm = CGameManager::Instance();
+    {
+        // A first start: the settings say windowed.
+        fake.ini["SYSTEM/WINDOWED"] = "1";
+        QuietGameApp& a = Start();
+        EXPECT_FALSE(fake.windowedAtInitiate);
+        EXPECT_EQ(fake.windowedSwitches, 0);
+        EXPECT_TRUE(a.IsFullScreen());
+        EXPECT_FALSE(a.Exit());
+        EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
+        app.reset();
+        ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    }
+    struct Case
+    {
+        const char* what;
+        const char* windowedSetting;
+        bool profileFullScreen;
+        bool madeWindowed;
+        int switches;
+    };
+    const Case cases[] = {
+        {"settings and profile windowed", "1", false, true, 0},
+        {"settings full screen, profile windowed", "0", false, false, 1},
+        {"settings windowed, profile full screen", "1", true, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gm.GetPlayer("Alpha")->preferences.fullscreen = c.profileFullScreen;
+        gm.SetCurrentPlayer("Alpha", true);
+        ASSERT_TRUE(gm.SavePlayers());
+        fake.ini["SYSTEM/WINDOWED"] = c.windowedSetting;
+        fake.initiated = false;
+        fake.windowedSwitches = 0;
+        QuietGameApp& a = Start();
+        EXPECT_EQ(fake.windowedAtInitiate, c.madeWindowed);
+        EXPECT_EQ(fake.windowedSwitches, c.switches);
+        EXPECT_EQ(a.IsFullScreen(), c.profileFullScreen);
+        app.reset();
+    }
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+}
+
 // The player's options reach the running program as well as the profile.
 TEST_F(GameAppTest, OptionsApplyToTheRunningProgram)
 {
