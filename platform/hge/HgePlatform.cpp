@@ -203,16 +203,18 @@ namespace
 // 40 KiB for each draw with another texture, in 64 KiB blocks, and blocks of
 // up to 150 KiB a frame; the renderer sends every 64 draws). glibc gives the
 // top of its heap back to the kernel once 128 KiB lie free there, and hands
-// out blocks of 128 KiB or more as fresh pages of their own unless a freed one
-// taught it otherwise; either way the next batch faults its memory in again,
+// out blocks of 128 KiB or more as fresh pages of their own until a freed one
+// teaches it otherwise; either way the next batch faults its memory in again,
 // page by page. How often depends on where the blocks fall: measured with 300
 // textured draws a frame, next to no page faults a frame in a 1024 x 768
 // window but 270-370 in a small one. With up to 64 MiB kept free at the top
-// and blocks below 1 MiB taken from the heap, steady frames fault in none.
+// and blocks below 32 MiB (what glibc would learn from the largest pictures
+// freed) taken from the heap, steady frames fault in none, and the decoding of
+// one picture after another reuses the memory of the last.
 void KeepFreedDriverMemory()
 {
     static const bool kept =
-        mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+        mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
     (void)kept;
 }
 
