@@ -27,17 +27,21 @@ function StartApplication()
     Game.Show("start")
 end
 
--- The window: the application pauses music and movies itself while it is
--- out of focus; the scripts only note it.
+-- The window: the application pauses the movies itself while it is out of
+-- focus; the game's music, which plays through music entities, it does not.
 function AppFocusLost()
     Trace.Event("focus", "lost")
+    Audio.Pause()
 end
 
 function AppFocusGain()
     Trace.Event("focus", "gained")
+    Audio.Resume()
 end
 
--- After a switch between full screen and a window (Alt+Enter, or the options).
+-- After a switch between full screen and a window that the program made of
+-- its own (Alt+Enter); the options' check box switches through GM and reads
+-- the mode itself.
 function FullScreenChange()
     Trace.Event("fullscreen", APP:IsFullScreen() and 1 or 0)
     if Game.current and Game.current.OnFullScreenChange then

@@ -82,6 +82,28 @@ def _():
     return button(150, 44, rgba("173c42"), rgba("2f6b6f"), GOLD)
 
 
+def arrow(top, bottom, rim):
+    """A round button of 44 x 44 with an arrow pointing up (the resource script flips it for down)."""
+    c = button(44, 44, top, bottom, rim)
+    c.polygon([(22, 12), (33, 29), (11, 29)], CREAM)
+    return c
+
+
+@picture("ui/arrow_up.png")
+def _():
+    return arrow(rgba("2f6b6f"), rgba("173c42"), GOLD_DARK)
+
+
+@picture("ui/arrow_over.png")
+def _():
+    return arrow(rgba("3f8c8f"), rgba("1f5257"), GOLD)
+
+
+@picture("ui/arrow_down.png")
+def _():
+    return arrow(rgba("173c42"), rgba("2f6b6f"), GOLD)
+
+
 @picture("ui/frame.png")
 def _():
     w, h = 640, 520
@@ -211,22 +233,6 @@ def _():
     c = Canvas(36, 36)
     c.circle(18, 18, 16, GOLD_DARK)
     c.circle(18, 18, 13, CREAM, paint=lambda x, y: mix((255, 250, 235, 255), rgba("d9c9a0"), clamp((y - 5) / 26)))
-    return c
-
-
-@picture("ui/digits.png")
-def _():
-    """Ten digit pictures of 16 x 20 in a row, drawn from seven segments."""
-    segs = {0: "abcdef", 1: "bc", 2: "abged", 3: "abgcd", 4: "fgbc", 5: "afgcd", 6: "afgedc", 7: "abc",
-            8: "abcdefg", 9: "abcfgd"}
-    c = Canvas(160, 20)
-    for d in range(10):
-        ox = d * 16
-        lines = {"a": (4, 3, 12, 3), "b": (12, 3, 12, 10), "c": (12, 10, 12, 17), "d": (4, 17, 12, 17),
-                 "e": (4, 10, 4, 17), "f": (4, 3, 4, 10), "g": (4, 10, 12, 10)}
-        for s in segs[d]:
-            x0, y0, x1, y1 = lines[s]
-            c.line(ox + x0, y0, ox + x1, y1, 2.4, INK)
     return c
 
 

@@ -63,6 +63,22 @@ function Audio.Music(name)
     music:PlayMusic(true, "OnMusicEnd", Audio)
 end
 
+-- The program pauses only the current music of PlayMusic while the window is
+-- out of focus; the game's music plays through its entities, paused here.
+function Audio.Pause()
+    local music = Audio.current and Audio.entities[Audio.current]
+    if music then
+        music:PauseMusic()
+    end
+end
+
+function Audio.Resume()
+    local music = Audio.current and Audio.entities[Audio.current]
+    if music then
+        music:PlayMusic(false, "OnMusicEnd", Audio)
+    end
+end
+
 -- The end of a music: it starts again while it is the current one.
 function Audio:OnMusicEnd()
     if self.current then

@@ -54,11 +54,21 @@ function Effects.Pulse(entity, amount)
     return pulse
 end
 
+-- A composition element turns and scales about its hot spot, which starts at
+-- its picture's top-left corner: this one's is put at the picture's centre.
+local function CentredElement(texture)
+    local element = CreateCompositionElement(texture)
+    local picture = element:GetTexture()
+    element:SetHotSpot(picture:GetWidth() / 2, picture:GetHeight() / 2)
+    return element
+end
+
 -- Where a hint points: a ring that opens and fades, a turning star, and a
--- burst of particles. The composition destroys itself at its end.
+-- burst of particles, all centred on the point. The composition destroys
+-- itself at its end.
 function Effects.HintAt(parent, x, y, z)
     local sequence = CreateCompositionSequence()
-    local ring = CreateCompositionElement("data/Textures/ui/hint_ring.png")
+    local ring = CentredElement("data/Textures/ui/hint_ring.png")
     ring:SetName("ring")
     local e = ring:GetEffector()
     e:SetKey(5, 0.0, 1.6)
@@ -69,7 +79,7 @@ function Effects.HintAt(parent, x, y, z)
     e:SetKey(4, 1.4, 0.0)
     ring:SetParentElement(sequence) -- placed where the sequence is
     sequence:AddElement(ring)
-    local spark = CreateCompositionElement("data/Textures/ui/sparkle.png")
+    local spark = CentredElement("data/Textures/ui/sparkle.png")
     spark:SetName("spark")
     e = spark:GetEffector()
     e:SetKey(3, 0.0, 0.0)

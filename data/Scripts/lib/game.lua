@@ -133,3 +133,46 @@ function Message:OnOk()
     ReleaseFocus(self.screen)
     self.screen:ScreenDestroy()
 end
+
+-- A question over whatever is on screen: a button to go ahead and one to
+-- leave it. The one clicked calls its method of `owner` (`onYes` or `onNo`).
+Confirm = Class()
+
+function Game.Confirm(title, text, yesKey, owner, onYes, onNo)
+    return Confirm.new(title, text, yesKey, owner, onYes, onNo)
+end
+
+function Confirm:init(title, text, yesKey, owner, onYes, onNo)
+    self.owner, self.onYes, self.onNo = owner, onYes, onNo
+    self.screen = CreateScreen()
+    self.screen:SetName("confirm")
+    self.screen:SetLayer(LAYER_DIALOG)
+    UI.Picture(self.screen, "data/Textures/ui/frame.png", SCR_W / 2, SCR_H / 2, 1):SetScale(0.7)
+    UI.Text(self.screen, title, SCR_W / 2, SCR_H / 2 - 110, { literal = true, font = FONT_TITLE, scale = 0.6 })
+    UI.Text(self.screen, text, SCR_W / 2, SCR_H / 2 - 40, { literal = true, box = { 380, 120 } })
+    UI.Button(self.screen, self, "confirm_yes", yesKey, SCR_W / 2 - 90, SCR_H / 2 + 110, "OnYes", true)
+    UI.Button(self.screen, self, "confirm_no", "BUTTON_CANCEL", SCR_W / 2 + 90, SCR_H / 2 + 110, "OnNo", true)
+    SetFocusTo(self.screen)
+    Trace.Event("confirm", "shown")
+end
+
+function Confirm:Close(answer, method)
+    if self.closed then
+        return -- a second click while the box fades out
+    end
+    self.closed = true
+    Trace.Event("confirm", answer)
+    ReleaseFocus(self.screen)
+    self.screen:ScreenDestroy()
+    if method then
+        self.owner[method](self.owner)
+    end
+end
+
+function Confirm:OnYes()
+    self:Close("yes", self.onYes)
+end
+
+function Confirm:OnNo()
+    self:Close("no", self.onNo)
+end

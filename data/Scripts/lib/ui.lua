@@ -67,7 +67,22 @@ function UI.Button(screen, owner, name, key, x, y, onClick, small)
     return button
 end
 
--- A slider from 0 to 1 with its value in digits on the knob.
+-- A small round button with an arrow: the sprites <sprites>Up, <sprites>Over and
+-- <sprites>Down of the resource script; `key` (a key code) presses it too.
+function UI.Arrow(screen, owner, name, sprites, x, y, onClick, key)
+    local button = CreateButton(sprites .. "Up", sprites .. "Over", sprites .. "Down", name, screen)
+    button:AttachTo(screen)
+    button:SetXY(x, y)
+    button:SetZ(3)
+    button:SetActionSound("click")
+    button:SetAction(onClick, owner)
+    button:SetMouseOverScale(1.08)
+    button:SetKeyEquivalent(key)
+    Trace.EntityRect(screen:GetName(), name, button, 44, 44)
+    return button
+end
+
+-- A slider from 0 to 1.
 function UI.Slider(screen, owner, name, x, y, value, onChange)
     local slider = CreateSlider()
     slider:AttachTo(screen)
@@ -77,7 +92,6 @@ function UI.Slider(screen, owner, name, x, y, value, onChange)
     slider:SetBackgroundTexture("data/Textures/ui/slider_bg.png")
     slider:SetFillTexture("data/Textures/ui/slider_fill.png")
     slider:SetKnobTexture("data/Textures/ui/slider_knob.png")
-    slider:SetNumbersTexture("data/Textures/ui/digits.png", 16, 20)
     slider:SetKnobSize(36)
     slider:SetContinuous(true)
     slider:SetValue(value)
@@ -103,8 +117,8 @@ function UI.CheckBox(screen, owner, name, x, y, on, onClick)
     return box
 end
 
--- A one-line text input; Enter calls `onEnter` of the owner.
-function UI.TextField(screen, owner, name, x, y, onEnter)
+-- A one-line text input of at most `maxLength` letters; Enter calls `onEnter` of the owner.
+function UI.TextField(screen, owner, name, x, y, onEnter, maxLength)
     UI.Picture(screen, "data/Textures/ui/field.png", x, y, 2)
     local field = CreateTextField()
     field:AttachTo(screen)
@@ -114,7 +128,7 @@ function UI.TextField(screen, owner, name, x, y, onEnter)
     field:SetZ(3)
     field:SetScale(0.85)
     field:SetColor("0xFF2A1A10")
-    field:SetMaxLength(16)
+    field:SetMaxLength(maxLength or -1)
     field:SetAcceptsEuropeanCharacters(true)
     field:SetAcceptsCyrillicCharacters(true)
     field:SetEditable(true)

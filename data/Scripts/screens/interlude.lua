@@ -5,6 +5,11 @@ local Interlude = Class(Screen)
 
 function Interlude:init(screen)
     Screen.init(self, screen, "interlude")
+    -- A black backdrop over the whole screen, a game object of the screen:
+    -- a press on it comes as OnObjectMouseDown, however short the click.
+    local black = CreateAnimationByTextureName("data/Textures/scenes/menu/background.png")
+    black:SetColor("0xFF000000")
+    screen:CreateObject("backdrop", black, SCR_W / 2, SCR_H / 2, -1, 0, 1, 1)
     self.movie = CreateMovieEntity()
     self.movie:AttachTo(screen)
     self.movie:SetXY(SCR_W / 2, SCR_H / 2 - 40)
@@ -19,20 +24,22 @@ function Interlude:init(screen)
     UI.Text(screen, "INTERLUDE_TEXT", SCR_W / 2, 690, { scale = 0.62 })
     UI.Text(screen, "INTERLUDE_SKIP", SCR_W / 2, 735, { scale = 0.44, color = "0x90F4EAD2" })
     Audio.Music(nil)
-    self.wasDown = true
+end
+
+-- A press skips the movie; one that began before the screen (the click that
+-- ended the level, still held) does not come here.
+function Interlude:OnObjectMouseDown(object)
+    if not self.done then
+        Trace.Event("movie", "skipped")
+        self:Next()
+    end
 end
 
 function Interlude:Update(dt)
-    -- Skipping takes a fresh click: the one that closed the level may still be held.
-    local down = Input_GetKeyState(HGEK_LBUTTON)
-    if down and not self.wasDown and not self.done then
-        Trace.Event("movie", "skipped")
-        self:Next()
-    elseif not self.movie:IsPlaying() and not self.done then
+    if not self.movie:IsPlaying() and not self.done then
         Trace.Event("movie", "ended")
         self:Next()
     end
-    self.wasDown = down
 end
 
 function Interlude:Next()

@@ -23,9 +23,34 @@ function Menu:init(screen)
     UI.Button(screen, self, "menu_credits", "BUTTON_CREDITS", SCR_W / 2 + 10, 460, "OnCredits", true)
     UI.Button(screen, self, "menu_profiles", "BUTTON_PROFILES", SCR_W / 2 + 170, 460, "OnProfiles", true)
     UI.Button(screen, self, "menu_quit", "BUTTON_QUIT", SCR_W / 2, 540, "OnQuit")
-    UI.Text(screen, "MENU_LEVEL_HINT", SCR_W / 2, 620, { scale = 0.50, color = "0xB0F4EAD2" })
+    self.hint = UI.Text(screen, "MENU_LEVEL_HINT", SCR_W / 2, 620, { scale = 0.50, color = "0xB0F4EAD2" })
     Audio.Music("menu")
     Progress.TraceProfile("menu")
+end
+
+-- A locked level's button is disabled, so it performs no action; the screen
+-- still hears of the press: the button shakes and the line below says why.
+function Menu:OnButtonPress(name)
+    local i = tonumber(name:match("^menu_level(%d+)$"))
+    local button = i and self.levels[i]
+    if not button or button:IsEnabled() then
+        return
+    end
+    Audio.Effect("wrong")
+    self.hint:SetText(GetString("MENU_LEVEL_LOCKED"))
+    self.hint:SetColor("0xFFFFB0A0")
+    self.shakes = self.shakes or {}
+    if not self.shakes[i] then
+        local shake = CreateAnimationEffector()
+        local x = button:GetX()
+        for k, dx in ipairs({ 0, -8, 8, -6, 6, -3, 0 }) do
+            shake:SetKey(1, (k - 1) * 0.05, x + dx)
+        end
+        shake:AttachTo(button)
+        self.shakes[i] = shake
+    end
+    self.shakes[i]:Play()
+    Trace.Event("level", "locked", i)
 end
 
 function Menu:OnLevel1() Game.StartLevel(1) end

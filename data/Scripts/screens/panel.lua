@@ -50,6 +50,7 @@ function PanelOnSceneLoad(panel)
     panel:SetMode(1) -- the task list, with the hint counting down
     -- The charge left from the last level (or the last run) carries on.
     panel:SetDelayTimer(Progress.HintTimer())
+    Trace.Rect("panel", "bar", 0, BAR_TOP, SCR_W, SCR_H)
     Trace.Rect("panel", "hint", HINT_X - 48, HINT_Y - 48, HINT_X + 48, HINT_Y + 48)
     Trace.Rect("panel", "panel_menu", MENU_X - 32, MENU_Y - 20, MENU_X + 32, MENU_Y + 20)
 end

@@ -1,11 +1,13 @@
 #include "src/Screens/Level/LevelScreen.h"
 
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptUtilities.h"
+#include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffector.h"
 #include "Corvane/Saving/GameState.h"
 #include "platform/hge/hge.h"
@@ -63,9 +65,32 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     scripts.RunFile(scriptFile);
     levelObject = scripts.CallFunction<luabind::object>(levelName.c_str(), levelName);
+    ReportTaskObjectsWithoutPicture();
     panel->FillTaskList();
     SLevelServices::Get().SavePlayers();
     SLevelServices::Get().PreloadLevel(scripts.CallFunction<std::string>("GetLevelResourcePath", levelName));
+}
+
+void CLevelScreen::ReportTaskObjectsWithoutPicture() const
+{
+    for (const CTask& task : activeTasks)
+    {
+        for (const std::string& name : task.GetRemaining())
+        {
+            const CGameObject* object = playField ? playField->GetObject(name) : nullptr;
+            if (!object)
+                continue;
+            const Corvane::CAnimation* animation = object->GetAnimation();
+            if (animation && animation->GetTexture())
+                continue;
+            const std::string line =
+                "Level \"" + GetName() + "\": the task object \"" + name +
+                "\" has no picture, so it cannot be found and the level cannot be finished";
+            Corvane::CHtmlLog::GetInstance().Error(line);
+            Corvane::ConsolePrint("ERROR: " + line);
+            Corvane::ConsoleShow();
+        }
+    }
 }
 
 CLevelScreen::~CLevelScreen()

@@ -66,6 +66,9 @@ public:
     void CheckAllItemsFound();
 
 private:
+    // A task object without a picture cannot be clicked, so its level cannot
+    // be finished: each one is reported on the console and in the log.
+    void ReportTaskObjectsWithoutPicture() const;
     template <class... A>
     void CallLevel(const char* method, A&&... args);
 

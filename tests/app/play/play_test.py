@@ -8,14 +8,16 @@ input under an Xvfb of its own, and checks the screen, the logs and the saves.
 The first run is on an X screen larger than the game's logical screen
 (1024 x 768), under a window manager as on most desktops: full screen shows
 the picture scaled, with black bars, and a window of the logical size fits
-beside. It starts full screen (a first start always does), makes a profile,
-changes an option and switches to a window with the options' check box,
-plays the first level to its end (every object, the tool, a hint, a wrong
-click), switching to full screen and back with Alt+Enter on the way, goes
-full screen again during the movie, then closes the window. The second run
-is on a screen of the game's own size without a window manager: it finds
-the profile, the level reached and the options again, and a window is
-refused there. What is clicked is found from the rectangles the game's
+beside. It starts full screen (a first start always does), makes a profile
+of a name typed with spaces around it, clicks the locked level, changes an
+option and switches to a window with the options' check box, plays the first
+level to its end (every object, the tool, a hint centred on its object, a
+wrong click), switching to full screen and back with Alt+Enter on the way,
+goes full screen again during the movie, skips it with a quick click, then
+closes the window. The second run is on a screen of the game's own size
+without a window manager: it finds the profile, the level reached and the
+options again, a window is refused there, and more profiles than the list
+shows at once are made, scrolled through and one deleted after the question. What is clicked is found from the rectangles the game's
 scripts trace in Log.html, mapped to the screen through the fit the window
 has; what the screen shows is read back from the X server and compared with
 the game's own pictures.
@@ -154,6 +156,35 @@ def expect_fit(shot, pictures, background, what):
               "difference %d from the background; the window %s)" % (what, name, typical, fit))
 
 
+def expect_hint_centred(game, before, x, y, bottom, shots=3):
+    """The hint's ring and star, light blue and white over the scene, are centred on (x, y):
+    the blue they add to the screen, in a square around the point that stops short of the
+    panel (at `bottom`) and of the screen's edges, has its centre of mass there. Several
+    screens while the ring closes in; what they found, as text."""
+    r = int(min(90, x, LOGICAL_W - 1 - x, y, bottom - 1 - y))
+    check(r >= 30, "the hint at (%d, %d) is too near an edge to be looked at" % (x, y))
+    found, deadline = [], time.time() + 1.2
+    while len(found) < shots and time.time() < deadline:
+        shot = game.screenshot()
+        weight = sx = sy = 0
+        for py in range(y - r, y + r + 1, 2):
+            for px in range(x - r, x + r + 1, 2):
+                added = shot.pixel(px, py)[2] - before.pixel(px, py)[2]
+                if added > 40:
+                    weight += added
+                    sx += added * (px - x)
+                    sy += added * (py - y)
+        if weight < 200 * 60:  # the ring not (or no longer) in sight
+            continue
+        found.append((sx / weight, sy / weight))
+        keep_shot(shot, "the_hint_%d" % len(found))
+    check(len(found) == shots, "the hint at (%d, %d) shows no ring there" % (x, y))
+    for dx, dy in found:
+        check(abs(dx) <= 10 and abs(dy) <= 10, "the hint's ring is centred %+.0f, %+.0f pixels off the object at "
+              "(%d, %d)" % (dx, dy, x, y))
+    return ", ".join("%+.0f %+.0f" % d for d in found)
+
+
 def wait_screen(game, expect, timeout=10.0):
     """Screenshots until one passes `expect` (which raises TestFailure until then); that one."""
     deadline = time.time() + timeout
@@ -210,20 +241,95 @@ def switch_mode(game, pictures, background, full_screen, how):
     return fit
 
 
-def create_profile(game, name):
+def create_profile(game, name, typed=None):
+    """From the start screen: the profile made of the name as typed (by default the name itself)."""
     rects = game.rects("start")
     mark = game.mark()
     game.click_rect(rects["start_play"])
     game.wait_for(r"^event screen profiles shown", 30, mark)
-    field = game.rects("ProfilesScreen")["profiles_name"]
-    game.click_rect(field)
-    time.sleep(0.3)
-    game.type_text(name)
-    time.sleep(0.3)
+    type_profile(game, name, typed)
+
+
+def type_profile(game, name, typed=None, wait=0.3):
+    """On the profiles screen: types a name into the field, Enter; the profile `name` is made."""
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_name"])
+    time.sleep(wait)
+    game.type_text(name if typed is None else typed)
+    time.sleep(wait)
     game.key("Return")
     _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
-    check(m.group(1) == name, "the profile made from the typed name %r is %r" % (name, m.group(1)))
+    check(m.group(1) == name, "the profile made from the typed name %r is %r, not %r" %
+          (name if typed is None else typed, m.group(1), name))
     game.wait_for(r"^event screen menu shown", 30, mark)
+
+
+def profiles_in_sight(game, mark, first, last, count):
+    _, m = game.wait_for(r"^event profiles rows (\d+) (\d+) (\d+)$", 10, mark)
+    got = tuple(int(v) for v in m.groups())
+    check(got == (first, last, count), "the profile list shows rows %d-%d of %d, not %d-%d of %d" %
+          (got + (first, last, count)))
+
+
+def manage_profiles(game, first):
+    """More profiles than the list shows at once: the arrows (buttons and keys) scroll it; a name
+    too long stops at the limit and says so, one of spaces only is refused; Delete asks first."""
+    names = ["Player %d" % i for i in range(2, 6)]
+    open_profiles = lambda: (game.click_rect(game.rects("MainMenu")["menu_profiles"]),
+                             game.wait_for(r"^event screen profiles shown", 30, mark))
+    for name in names:
+        mark = game.mark()
+        open_profiles()
+        type_profile(game, name, wait=0.15)
+    mark = game.mark()
+    open_profiles()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_name"])
+    game.type_text("   ")
+    time.sleep(0.2)
+    game.key("Return")
+    game.wait_for(r"^event profiles said PROFILES_NAME_EMPTY$", 10, mark)
+    long = "Bartholomew Oakenshield"
+    game.type_text(long)
+    game.wait_for(r"^event profiles said PROFILES_NAME_LONG$", 10, mark)
+    time.sleep(0.6)  # every character of the burst has come, those past the limit dropped
+    game.key("Return")
+    _, m = game.wait_for(r"^event profile created (.*)$", 30, mark)
+    check(m.group(1) == long[:16].strip(), "the long name became %r" % m.group(1))
+    game.wait_for(r"^event screen menu shown", 30, mark)
+    step("profiles: a long name stopped at 16 letters (%r), one of spaces refused" % m.group(1))
+
+    # Six profiles, the newest current and in sight at the bottom.
+    mark = game.mark()
+    open_profiles()
+    profiles_in_sight(game, mark, 1, 5, 6)
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_up"])
+    profiles_in_sight(game, mark, 0, 4, 6)
+    mark = game.mark()
+    game.key("Down")
+    profiles_in_sight(game, mark, 1, 5, 6)
+    mark = game.mark()
+    game.key("Up")
+    profiles_in_sight(game, mark, 0, 4, 6)
+    step("profiles: six in a list of five rows, scrolled with an arrow and the keys")
+
+    mark = game.mark()
+    game.click_rect(game.rects("profiles")["row:" + first])
+    game.wait_for(r"^event profiles clicked %s$" % first, 10, mark)
+    game.click_rect(game.rects("ProfilesScreen")["profiles_delete"])
+    game.wait_for(r"^event confirm shown$", 10, mark)
+    game.click_rect(game.rects("confirm")["confirm_no"])
+    game.wait_for(r"^event confirm no$", 10, mark)
+    time.sleep(0.3)
+    mark = game.mark()
+    game.click_rect(game.rects("ProfilesScreen")["profiles_delete"])
+    game.wait_for(r"^event confirm shown$", 10, mark)
+    check(not any(e.startswith("event profile deleted") for e in game.events()),
+          "a profile was deleted before the question was answered")
+    game.click_rect(game.rects("confirm")["confirm_yes"])
+    game.wait_for(r"^event profile deleted %s$" % first, 10, mark)
+    profiles_in_sight(game, mark, 0, 4, 5)
+    step("profiles: Delete asked first; cancelled, then %s deleted" % first)
 
 
 def change_options(game, pictures, value):
@@ -256,6 +362,8 @@ def refuse_window(game):
     game.wait_for(r"^event screen options shown", 30, mark)
     game.click_rect(game.rects("OptionsScreen")["options_fullscreen"])
     game.wait_for(r"^event message ", 30, mark)
+    _, m = game.wait_for(r"^event options fullscreen (\d)$", 10, mark)
+    check(m.group(1) == "1", "the check box shows a window the game did not switch to")
     game.click_rect(game.rects("message")["message_ok"])
     mark = game.mark()
     game.click_rect(game.rects("OptionsScreen")["options_back"])
@@ -350,14 +458,20 @@ def play_level(game, pictures, level, scene_dir, after, checks=True, switch=Fals
         # A hint used before recharges first (HINT_RECHARGE seconds of play).
         used = [i for i, line in enumerate(game.events()) if line.startswith("event hint used")]
         game.wait_for(r"^event hint ready", 60, used[-1] if used else 0)
+        # The scene as it is without the hint (the tool's sparkle and the fade-in over),
+        # with the mouse already on the hint button.
+        game.move(*centre(game.rects("panel")["hint"]))
+        time.sleep(1.0)
+        before = game.screenshot()
         hint_mark = game.mark()
         game.click(*centre(game.rects("panel")["hint"]))
         _, m = game.wait_for(r"^event hint at (\d+) (\d+)", 15, hint_mark)
         hx, hy = int(m.group(1)), int(m.group(2))
         ok = any(r[0] <= hx <= r[2] and r[1] <= hy <= r[3] for r in (game.rects(level)[n] for n in hidden))
         check(ok, "the hint points at (%d, %d), not at %s" % (hx, hy, ", ".join(hidden)))
+        seen = expect_hint_centred(game, before, hx, hy, game.rects("panel")["bar"][1])
         game.wait_for(r"^event hint used", 15, hint_mark)
-        step("%s: the hint points at the %s" % (level, hidden[0]))
+        step("%s: the hint points at the %s, its ring centred there (%s)" % (level, hidden[0], seen))
 
     rects = game.rects(level)
     if switch:
@@ -426,8 +540,13 @@ def play_test(args, home):
         try:
             start_game(game, pictures, full_screen=True)
             step("the start screen shows the emblem, full screen (%s)" % game.fit)
-            create_profile(game, name)
-            step("profile %s created" % name)
+            create_profile(game, name, "  %s " % name)
+            step("profile %s created (typed with spaces around it)" % name)
+            # The second level is locked: a click on it says so.
+            mark = game.mark()
+            game.click_rect(game.rects("MainMenu")["menu_level2"])
+            game.wait_for(r"^event level locked 2$", 10, mark)
+            step("a locked level's button answers a click")
             music = change_options(game, pictures, 0.3)
             step("music volume changed to %.2f" % music)
             mark = game.mark()
@@ -438,6 +557,12 @@ def play_test(args, home):
             fit = switch_mode(game, pictures, None, True, None)
             step("Alt+Enter to full screen during the movie (%s)" % fit)
             check_movie(game)
+            # A click as quick as a tool makes it, press and release within one frame.
+            mark = game.mark()
+            game.click(*centre(game.rects("interlude")["movie"]))
+            game.wait_for(r"^event movie skipped", 10, mark)
+            game.wait_for(r"^event level loaded Library", LEVEL_TIMEOUT, mark)
+            step("a click skips the movie, the library opens")
             game.close()
             step("the window closed")
         finally:
@@ -468,6 +593,7 @@ def play_test(args, home):
             step("the profile, the level reached and the options came back (%s)" % game.fit)
             refuse_window(game)
             step("a window refused where there is no room for it")
+            manage_profiles(game, name)
             game.close()
         finally:
             game.kill()

@@ -1,5 +1,6 @@
 #include "src/Screens/Level/LevelScreen.h"
 
+#include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
@@ -411,6 +412,39 @@ protected:
         EXPECT_EQ(lua_gettop(scripts.GetLuaState()), top) << method;
     }
 };
+
+// A task object whose picture could not be loaded is a white box no click
+// finds: the level says so when it is built, on the console (shown) and in
+// the log, once for each such object, and only for task objects.
+TEST_F(LevelScriptErrorTest, ATaskObjectWithoutItsPictureIsReportedAtLoad)
+{
+    Corvane::CLocalization::GetInstance().SetString("cups", "Cups");
+    const std::string dir = folder.Path();
+    CLevelScreen* level = Level("local dir = '" + dir + R"('
+play_field:CreateObject('cup', CreateAnimationByTextureName(dir .. '/opaque.png'), 100, 100, 1, 0, 1, 1)
+play_field:CreateObject('lost', CreateAnimation(dir .. '/lost.png', 0, 0, 8, 8, 1, 1), 200, 100, 1, 0, 1, 1)
+play_field:CreateObject('gone', CreateAnimationByTextureName(dir .. '/gone.png'), 300, 100, 1, 0, 1, 1)
+play_field:CreateObject('bush', CreateAnimationByTextureName(dir .. '/bush.png'), 400, 100, 1, 0, 1, 1)
+local t = CTask('cups') t:AddObject('cup') t:AddObject('lost') t:AddObject('gone') t:AddObject('nowhere')
+play_field:GetLevelScreen():AddTask(t)
+)");
+    ASSERT_NE(level, nullptr);
+    const auto line = [](const std::string& name)
+    {
+        return "Level \"TestLevel\": the task object \"" + name +
+               "\" has no picture, so it cannot be found and the level cannot be finished";
+    };
+    Corvane::CConsole* console = Corvane::CConsole::Existing();
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->IsVisible());
+    const Strings shown(console->GetOutput().rbegin(), console->GetOutput().rend());
+    EXPECT_EQ(shown, (Strings{"ERROR: " + line("gone"), "ERROR: " + line("lost")}));
+    const std::string log = LogText();
+    EXPECT_EQ(Occurrences(log, line("gone")), 1u);
+    EXPECT_EQ(Occurrences(log, line("lost")), 1u);
+    for (const char* fine : {"\"cup\"", "\"bush\"", "\"nowhere\""})
+        EXPECT_EQ(Occurrences(log, std::string("the task object ") + fine), 0u) << fine;
+}
 
 TEST_F(LevelScriptErrorTest, EveryDirectCallbackMayFailAndTheLevelGoesOn)
 {
