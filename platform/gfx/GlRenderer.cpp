@@ -561,9 +561,9 @@ void GlRenderer::Submit()
         // another texture, in blocks it frees once the frame is drawn). A frame
         // of hundreds of textured draws held whole is megabytes, which the C
         // library hands back to the kernel after each frame and faults in
-        // again, page by page, during the next: sent on every kDrawsPerFlush
+        // again, page by page, during the next: sent every drawsPerFlush_
         // draws, what the driver holds stays small enough to be reused.
-        if (++drawsSinceFlush_ > kDrawsPerFlush)
+        if (++drawsSinceFlush_ > drawsPerFlush_)
         {
             gl_->Flush();
             drawsSinceFlush_ = 1;

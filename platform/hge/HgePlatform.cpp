@@ -201,21 +201,22 @@ namespace
 // The GL driver frees the memory it held for a batch of draws once they are
 // drawn and takes as much again for the next batch (Mesa's llvmpipe: some
 // 40 KiB for each draw with another texture, in 64 KiB blocks, and blocks of
-// up to 150 KiB a frame; the renderer sends every 64 draws). glibc gives the
-// top of its heap back to the kernel once 128 KiB lie free there, and hands
-// out blocks of 128 KiB or more as fresh pages of their own until a freed one
-// teaches it otherwise; either way the next batch faults its memory in again,
-// page by page. How often depends on where the blocks fall: measured with 300
-// textured draws a frame, next to no page faults a frame in a 1024 x 768
-// window but 270-370 in a small one. With up to 64 MiB kept free at the top
-// and blocks below 32 MiB (what glibc would learn from the largest pictures
-// freed) taken from the heap, steady frames fault in none, and the decoding of
-// one picture after another reuses the memory of the last.
-void KeepFreedDriverMemory()
+// up to 150 KiB a frame). glibc gives the top of its heap back to the kernel
+// once 128 KiB lie free there, and hands out blocks of 128 KiB or more as
+// fresh pages of their own until a freed one teaches it otherwise; either way
+// the next batch faults its memory in again, page by page. The renderer's
+// batches of 64 draws keep that rare, but how rare depends on where the blocks
+// fall: measured with 300 textured draws a frame, next to no page faults a
+// frame in a 1024 x 768 window but 270-370 in a small one. With up to 64 MiB
+// kept free at the top and blocks below 32 MiB (what glibc would learn from
+// the largest pictures freed) taken from the heap, steady frames fault in
+// none, and the decoding of one picture after another reuses the memory of
+// the last. True when glibc took the settings.
+bool KeepFreedDriverMemory()
 {
     static const bool kept =
         mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
-    (void)kept;
+    return kept;
 }
 
 } // namespace
@@ -228,7 +229,7 @@ bool HgePlatform::System_Initiate()
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    KeepFreedDriverMemory();
+    const bool heapKept = KeepFreedDriverMemory();
     // The video system and the GL library stay loaded once started, until the process
     // ends: unloading the GL driver in the middle of a run loses (leaks) the driver's own memory.
     static bool videoLoaded = false;
@@ -289,6 +290,12 @@ bool HgePlatform::System_Initiate()
         System_Shutdown();
         return false;
     }
+    // Where the heap keeps what the driver frees, its batches need only stay
+    // below what is kept (512 draws: some 32 MiB): each batch sent costs a
+    // handover to the driver's rasteriser threads, and batches of 64 made the
+    // scene of 299 textured draws slower by a median of some 15 % (3-40 % in
+    // rounds under changing load) with no fewer page faults.
+    renderer_.SetDrawsPerFlush(heapKept ? 512 : 64);
     initiated_ = true; // from here on the renderer may be used
     System_Log("GL Renderer: %s", renderer_.RendererName().c_str());
     System_Log("GL Vendor: %s", renderer_.VendorName().c_str());
