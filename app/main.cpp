@@ -5,12 +5,15 @@
 
 #include "platform/hge/hge.h"
 #include "platform/os/MessageBox.h"
+#include "platform/os/MessageBoxProcess.h"
 #include "platform/os/Utf8.h"
 
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
+    // Started again by itself to show a message box: that, and nothing else.
+    platform::os::MessageBoxProcess::ServeIfAsked(argc, argv);
     GameApp app;
     if (!app.Init())
     {

@@ -2,6 +2,8 @@
 
 #include "Corvane/Audio/AudioManager.h"
 
+#include <utility>
+
 namespace OrvexFramework
 {
 
@@ -28,6 +30,10 @@ void CMusicTrack::Play()
 void CMusicTrack::Play(EndCallback callback)
 {
     m_endCallback = std::move(callback);
+    // The play-through whose end was announced is over for whoever asks to
+    // play now: the piece starts again, at the level it has.
+    if (std::exchange(m_endAnnounced, false) && !m_paused && IsPlaying() && m_stream)
+        m_stream->Reset();
     PlayStream();
 }
 
@@ -53,6 +59,14 @@ void CMusicTrack::FireEnd()
 
 void CMusicTrack::CheckEnd()
 {
+    if (m_endAnnounced)
+    {
+        // Nothing more is said about an end already announced; once the
+        // stream has stopped the next play-through may announce its own.
+        if (!m_paused && !IsPlaying())
+            m_endAnnounced = false;
+        return;
+    }
     if (m_fadeEnabled)
     {
         const float remaining = GetLength() - GetPosition();
@@ -60,7 +74,10 @@ void CMusicTrack::CheckEnd()
         // stepped over the last moments.
         const bool ended = !m_paused && !IsPlaying();
         if (FadeRate() * m_fadeSpeed > remaining || ended)
+        {
+            m_endAnnounced = !ended;
             FireEnd();
+        }
         return;
     }
     if (!IsPlaying() && !m_paused)
@@ -73,7 +90,7 @@ void CMusicTrack::CheckEnd()
 
 void CMusicTrack::Update(float dt)
 {
-    if (m_endCallback)
+    if (m_endCallback || m_endAnnounced)
         CheckEnd();
     else if (!IsPlaying() || m_paused)
         return;

@@ -1,5 +1,8 @@
 // Streamed music, faded by default, with an end-of-track callback that fires
 // once per Play, shortly before the end (fading) or at the end (no fading).
+// An end is announced once: a Play in the last moments after the announcement
+// (a handler that loops the music, say) starts the piece again from its
+// beginning, and its callback waits for that play-through's end.
 #pragma once
 
 #include "Corvane/Audio/Track.h"
@@ -34,6 +37,9 @@ private:
     void FireEnd();
 
     EndCallback m_endCallback;
+    // The end of the play-through under way was announced before it came
+    // (fading); its last moments may still be playing.
+    bool m_endAnnounced = false;
 };
 
 } // namespace OrvexFramework

@@ -372,7 +372,11 @@ void CConsole::BlockExecution()
         return;
     savedFrameFunc = hge->System_GetState(HGE_FRAMEFUNC);
     hge->System_SetState(HGE_FRAMEFUNC, &CConsole::BlockedFrameFunc);
-    hge->System_Start();
+    {
+        // The script that asked waits for the player, not for itself.
+        CScriptManager::CWaitOutsideScripts waiting;
+        hge->System_Start();
+    }
     // The nested loop may also end without the answer (the window closed):
     // the game's own frame function comes back either way.
     if (savedFrameFunc)

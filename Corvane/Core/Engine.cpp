@@ -72,6 +72,8 @@ CEngine::~CEngine()
         LogHint("ResourceManager is destroyed.");
     }
 
+    // Repeated errors still counted get their rows before the run's last lines.
+    HtmlLog().WriteLeftOutCounts();
     if (hge)
     {
         hge->System_Shutdown();

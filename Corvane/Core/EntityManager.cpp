@@ -385,7 +385,7 @@ void CEntityManager::DepthChanged(CEntity* entity)
 
 void CEntityManager::ChainChanged(CEntity* entity)
 {
-    NoteMoved(entity);
+    DepthChanged(entity);
 }
 
 void CEntityManager::RegisterForRender(CEntity* entity)

@@ -43,8 +43,9 @@ public:
     // The depth or layer of the entity changed: it and its subtree take their
     // new places at the next render, the rest of the list keeps its order.
     void DepthChanged(CEntity* entity);
-    // The entity's chain of ancestors changed: it and its subtree take their
-    // places again at the next sort, without asking for one.
+    // The entity's chain of ancestors changed (attached, detached, its parent
+    // deleted): its layer and screen depth may be others now, so it and its
+    // subtree take their new places at the next render, as for DepthChanged.
     void ChainChanged(CEntity* entity);
     // Every entity of the render list takes its place again at the next render.
     void SetResortNeeded()

@@ -103,9 +103,49 @@ std::tm LocalNow()
     return local;
 }
 
-bool WriteAll(std::FILE* f, const std::string& text)
+// The start of a row's HTML as plain text, for the row that counts its
+// repeats: tags left out, at most `limit` bytes, never cut inside a
+// character or an entity.
+std::string PlainStart(const std::string& html, size_t limit)
 {
-    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    std::string text;
+    bool inTag = false;
+    for (char c : html)
+    {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c == '\n' ? ' ' : c;
+    }
+    if (text.size() <= limit)
+        return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    const size_t amp = text.rfind('&', cut);
+    if (amp != std::string::npos && text.find(';', amp) >= cut)
+        cut = amp;
+    return text.substr(0, cut) + "...";
+}
+
+std::string LeftOutRow(const std::string& message, unsigned long count, double seconds)
+{
+    char counted[128];
+    std::snprintf(counted, sizeof counted, "%lu more rows like this in %.0f s, not written: ", count,
+                  seconds);
+    return counted + PlainStart(message, 200);
+}
+
+// Puts the row and the footer in place of the old footer at `offset`. A row
+// the disk has room for only in part is dropped whole and the footer put
+// back, so the file never ends inside a row.
+void WriteRowAt(std::FILE* f, long offset, const std::string& row, const std::string& footer)
+{
+    const int fd = ::fileno(f);
+    if (!platform::os::WriteWholeAt(fd, offset, row + footer))
+        (void)platform::os::WriteWholeAt(fd, offset, footer);
 }
 
 } // namespace
@@ -146,6 +186,12 @@ void CHtmlLog::SetMachineSource(MachineSource source)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     machine_ = std::move(source);
+}
+
+void CHtmlLog::SetRepeatClock(platform::hge::RepeatFilter::Clock clock)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    repeats_.SetClock(std::move(clock));
 }
 
 CHtmlLog::SMachine CHtmlLog::DescribeMachine()
@@ -243,18 +289,22 @@ void CHtmlLog::WriteHeaderLocked()
     }
     header_ += RunBlock();
     footer_ = Texts().FOOTER;
+    repeats_.Clear();
+    budget_.Reset();
 
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return;
-    WriteAll(f, header_);
-    WriteAll(f, footer_);
-    std::fclose(f);
+    // Written beside the old file and renamed into place: on a full disk the
+    // old file stays as it was, whole, and the rows of this run follow it.
+    (void)platform::os::WriteFileAtomic(file, header_ + footer_);
 }
 
 void CHtmlLog::AddRow(const std::string& html)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    AddRowLocked(html);
+}
+
+void CHtmlLog::AddRowLocked(const std::string& html)
+{
     if (path_.empty())
     {
         std::string folder;
@@ -268,8 +318,21 @@ void CHtmlLog::AddRow(const std::string& html)
     }
 
     const std::tm t = clock_();
-    const std::string row = Texts().ROW_PART_1 + TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min) + ":" +
-                            TwoDigits(t.tm_sec) + ":  " + Texts().ROW_PART_2 + html + Texts().ROW_PART_3;
+    const std::string time = Texts().ROW_PART_1 + TwoDigits(t.tm_hour) + ":" + TwoDigits(t.tm_min) + ":" +
+                             TwoDigits(t.tm_sec) + ":  " + Texts().ROW_PART_2;
+    std::string row = time + html + Texts().ROW_PART_3;
+    switch (budget_.Spend(row.size()))
+    {
+    case platform::hge::LogBudget::Fit::Write:
+        break;
+    case platform::hge::LogBudget::Fit::WriteNotice:
+        row = time + Texts().WARNING_PREFIX + "This run has written " +
+              std::to_string(budget_.Limit() >> 20) +
+              " MiB of rows, as much as one run may: its later rows are left out." + Texts().ROW_PART_3;
+        break;
+    case platform::hge::LogBudget::Fit::Drop:
+        return;
+    }
 
     std::FILE* f = std::fopen(platform::os::ResolvePath(path_).c_str(), "r+b");
     if (!f)
@@ -283,11 +346,7 @@ void CHtmlLog::AddRow(const std::string& html)
         const long footerSize = static_cast<long>(footer_.size());
         offset = size >= footerSize ? size - footerSize : size;
     }
-    if (std::fseek(f, offset, SEEK_SET) == 0)
-    {
-        WriteAll(f, row);
-        WriteAll(f, footer_);
-    }
+    WriteRowAt(f, offset, row, footer_);
     std::fclose(f);
 }
 
@@ -299,13 +358,37 @@ void CHtmlLog::Debug(const std::string& message)
 {
     AddRow(Texts().DEBUG_PREFIX + message);
 }
-void CHtmlLog::Error(const std::string& message)
+void CHtmlLog::Error(const std::string& message, Repeats repeats)
 {
-    AddRow(Texts().ERROR_PREFIX + message);
+    AddLevelRow(Texts().ERROR_PREFIX, message, repeats);
 }
-void CHtmlLog::Warning(const std::string& message)
+void CHtmlLog::Warning(const std::string& message, Repeats repeats)
 {
-    AddRow(Texts().WARNING_PREFIX + message);
+    AddLevelRow(Texts().WARNING_PREFIX, message, repeats);
+}
+
+void CHtmlLog::AddLevelRow(const std::string& prefix, const std::string& message, Repeats repeats)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (repeats == Repeats::Counted)
+    {
+        const platform::hge::RepeatFilter::Verdict verdict = repeats_.Admit(prefix + message);
+        if (verdict.leftOut > 0)
+            AddRowLocked(prefix + LeftOutRow(message, verdict.leftOut, verdict.seconds));
+        if (!verdict.write)
+            return;
+    }
+    AddRowLocked(prefix + message);
+}
+
+void CHtmlLog::WriteLeftOutCounts()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& left : repeats_.TakeLeftOut())
+        for (const std::string* prefix : {&Texts().ERROR_PREFIX, &Texts().WARNING_PREFIX})
+            if (left.place.compare(0, prefix->size(), *prefix) == 0)
+                AddRowLocked(*prefix +
+                             LeftOutRow(left.place.substr(prefix->size()), left.count, left.seconds));
 }
 
 } // namespace Corvane

@@ -1,7 +1,16 @@
 // The game's diagnostic log "Log.html": one block per run describing the
 // machine, one table row per message. Only the five most recent earlier runs
 // are kept. The file is complete on disk after every row.
+//
+// Bounded whatever a script does: an Error or Warning row written again and
+// again with the same text is written in full the first few times, then only
+// counted (platform::hge::RepeatFilter), and the rows of one run take at most
+// RUN_LIMIT_BYTES, after which one row says the log is full and the rest of
+// the run is left out.
 #pragma once
+
+#include "platform/hge/LogBudget.h"
+#include "platform/hge/RepeatFilter.h"
 
 #include <ctime>
 #include <functional>
@@ -30,6 +39,19 @@ public:
 
     static constexpr const char* FILE_NAME = "Log.html";
 
+    // 4 MiB: a whole evening of play logs a few hundred kilobytes, an hour's
+    // soak of the sample under 2 MiB; with the five runs kept the file stays
+    // under 24 MiB.
+    static constexpr size_t RUN_LIMIT_BYTES = 4u << 20;
+
+    // Whether rows of the same text are counted after the first few (the
+    // default), or all written because their writer counts them itself.
+    enum class Repeats
+    {
+        Counted,
+        AllWritten,
+    };
+
     // The process-wide log, made on first use and kept to the very end of the
     // process. Other instances exist only in tests.
     static CHtmlLog& GetInstance();
@@ -51,8 +73,11 @@ public:
 
     void Info(const std::string& message);
     void Debug(const std::string& message);
-    void Error(const std::string& message);
-    void Warning(const std::string& message);
+    void Error(const std::string& message, Repeats repeats = Repeats::Counted);
+    void Warning(const std::string& message, Repeats repeats = Repeats::Counted);
+
+    // Rows for the repeats counted and not told yet (the end of a run).
+    void WriteLeftOutCounts();
 
     // Where a row goes when no path was set: the engine hands its save-data
     // folder here when it starts. Until then the current folder is used.
@@ -61,6 +86,8 @@ public:
     // Seams for tests; by default the local clock and the real machine.
     void SetClock(Clock clock);
     void SetMachineSource(MachineSource source);
+    // The steady clock (seconds) the repeats are timed by.
+    void SetRepeatClock(platform::hge::RepeatFilter::Clock clock);
 
     static SMachine DescribeMachine();
 
@@ -73,6 +100,8 @@ public:
 
 private:
     void WriteHeaderLocked();
+    void AddRowLocked(const std::string& html);
+    void AddLevelRow(const std::string& prefix, const std::string& message, Repeats repeats);
     std::string RunBlock() const;
 
     mutable std::mutex mutex_;
@@ -81,6 +110,8 @@ private:
     std::string footer_;
     Clock clock_;
     MachineSource machine_;
+    platform::hge::RepeatFilter repeats_;
+    platform::hge::LogBudget budget_{RUN_LIMIT_BYTES};
 };
 
 } // namespace Corvane

@@ -7,10 +7,13 @@
 #include "Corvane/Core/ScriptBindingQueue.h"
 #include "Corvane/Core/ScriptFileLoaders.h"
 #include "Corvane/Core/ScriptRegistrationTable.h"
+#include "platform/os/CloseRequest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C"
 {
@@ -34,9 +37,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
+// Script errors are counted by the manager itself, by their place.
 void WriteErrorRow(const std::string& html)
 {
-    CHtmlLog::GetInstance().Error(html);
+    CHtmlLog::GetInstance().Error(html, CHtmlLog::Repeats::AllWritten);
 }
 
 // The traceback of debug.traceback(message, 2), or "" when the state has no
@@ -109,6 +113,17 @@ void* AllocateAligned(void*, void* block, std::size_t, std::size_t size)
     return moved ? moved + kBlockShift : nullptr;
 }
 
+// At most this much of a callback's name goes into a report.
+constexpr size_t kNameInReport = 80;
+
+std::string Shortened(const char* name)
+{
+    std::string text = name ? name : "";
+    if (text.size() > kNameInReport)
+        text = text.substr(0, kNameInReport) + "...";
+    return text;
+}
+
 int Panic(lua_State* L)
 {
     const char* message = lua_tostring(L, -1);
@@ -133,15 +148,146 @@ CScriptManager::CScriptManager()
     lua_pop(m_state, 1);
     OpenLua51Compat(m_state);
     OpenScriptFileLoaders(m_state);
+    WrapErrorCatchers();
     luabind::open(m_state);
     luabind::set_pcall_callback(&CScriptManager::ReportError);
+    // Threads made later (coroutines) take the hook over from this one.
+    lua_sethook(m_state, &CScriptManager::CheckRunningScript, LUA_MASKCOUNT, CHECK_EVERY_INSTRUCTIONS);
     CScriptRegistrationTable::QueueAll();
 }
 
 CScriptManager::~CScriptManager()
 {
     m_console = nullptr;
+    try
+    {
+        for (const auto& left : m_repeats.TakeLeftOut())
+            ReportLeftOut(left.place, left.count, left.seconds);
+    }
+    catch (...)
+    {
+    }
+    // Closing the state runs the scripts' finalisers: timed like any call.
+    EnterCall("closing the script state");
     lua_close(m_state);
+}
+
+void CScriptManager::SetCallTimeLimit(double seconds)
+{
+    m_timeLimit = seconds > 0.0 ? seconds : CALL_TIME_LIMIT_SECONDS;
+}
+
+void CScriptManager::ForgetRepeatedErrors()
+{
+    m_repeats.Clear();
+}
+
+CScriptManager::CWaitOutsideScripts::CWaitOutsideScripts()
+{
+    CScriptManager& manager = GetInstance();
+    m_depth = manager.m_callDepth;
+    m_name = manager.m_callName;
+    m_stopping = manager.m_stopping;
+    manager.m_callDepth = 0;
+    manager.m_callName = nullptr;
+    manager.m_stopping = false;
+}
+
+CScriptManager::CWaitOutsideScripts::~CWaitOutsideScripts()
+{
+    CScriptManager& manager = GetInstance();
+    manager.m_callDepth = m_depth;
+    manager.m_callName = m_name;
+    manager.m_stopping = m_stopping;
+    ++manager.m_callSerial; // the waiting call is timed afresh
+}
+
+// The count hook: every CHECK_EVERY_INSTRUCTIONS instructions of whatever
+// script runs. The call's time is taken from the first look inside it, so
+// the guarded call itself reads no clock.
+void CScriptManager::CheckRunningScript(lua_State* L, lua_Debug*)
+{
+    CScriptManager& manager = GetInstance();
+    if (manager.m_callDepth == 0)
+        return;
+    const double now = platform::hge::RepeatFilter::SteadySeconds();
+    if (manager.m_timedSerial != manager.m_callSerial)
+    {
+        manager.m_timedSerial = manager.m_callSerial;
+        manager.m_callStart = now;
+    }
+    if (!manager.m_stopping)
+    {
+        const double ran = now - manager.m_callStart;
+        if (ran >= manager.m_timeLimit)
+            manager.m_stoppedForClose = false;
+        else if (ran >= CLOSE_GRACE_SECONDS && (manager.m_ending || platform::os::CloseRequest::Poll()))
+            manager.m_stoppedForClose = true;
+        else
+            return;
+        manager.m_stopping = true;
+    }
+
+    // lua_error leaves by a long jump: nothing with a destructor may be alive then.
+    char message[512];
+    {
+        char where[256] = "";
+        lua_Debug ar;
+        if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            std::snprintf(where, sizeof where, "%s:%d: ", ar.short_src, ar.currentline);
+        const char* name = manager.m_callName ? manager.m_callName : "";
+        const size_t length = std::strlen(name);
+        const int shown = int(std::min(length, kNameInReport));
+        const char* more = length > kNameInReport ? "..." : "";
+        if (manager.m_stoppedForClose)
+            std::snprintf(message, sizeof message, "%s'%.*s%s' was stopped: the game is closing", where,
+                          shown, name, more);
+        else
+            std::snprintf(message, sizeof message, "%s'%.*s%s' was stopped: it ran longer than %g seconds",
+                          where, shown, name, more, manager.m_timeLimit);
+    }
+    lua_pushstring(L, message);
+    lua_error(L);
+}
+
+// After a pcall, xpcall or coroutine.resume: the error of a script being
+// stopped goes on up instead of being caught.
+int CScriptManager::PassOnStop(lua_State* L)
+{
+    if (GetInstance().m_stopping && lua_gettop(L) >= 2 && lua_isboolean(L, 1) && !lua_toboolean(L, 1))
+    {
+        lua_pushvalue(L, 2);
+        return lua_error(L);
+    }
+    return lua_gettop(L);
+}
+
+int CScriptManager::CallUnlessStopping(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, &CScriptManager::PassOnStop);
+    return PassOnStop(L);
+}
+
+void CScriptManager::WrapErrorCatchers()
+{
+    lua_State* L = m_state;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    for (const char* name : {"pcall", "xpcall"})
+    {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, &CScriptManager::CallUnlessStopping, 1);
+        lua_setfield(L, -2, name);
+    }
+    lua_getfield(L, -1, "coroutine");
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "resume");
+        lua_pushcclosure(L, &CScriptManager::CallUnlessStopping, 1);
+        lua_setfield(L, -2, "resume");
+    }
+    lua_pop(L, 2);
 }
 
 lua_State* CScriptManager::GetLuaState()
@@ -173,17 +319,25 @@ void CScriptManager::RunLoaded(int status)
 void CScriptManager::RunString(const std::string& code)
 {
     lua_State* L = GetLuaState();
+    if (m_stopping)
+        return;
+    EnterCall(code.c_str());
     const int top = lua_gettop(L);
     RunLoaded(luaL_loadbuffer(L, code.data(), code.size(), code.c_str()));
     lua_settop(L, top);
+    LeaveCall();
 }
 
 void CScriptManager::RunFile(const std::string& path)
 {
     lua_State* L = GetLuaState();
+    if (m_stopping)
+        return;
+    EnterCall(path.c_str());
     const int top = lua_gettop(L);
     RunLoaded(LoadScriptFile(L, path.c_str(), nullptr));
     lua_settop(L, top);
+    LeaveCall();
 }
 
 std::string CScriptManager::FormatErrorHtml(const std::string& message, const std::string& traceback)
@@ -223,6 +377,12 @@ int CScriptManager::ReportError(lua_State* L)
             message = DescribeErrorValue(L);
 
         CScriptManager& manager = GetInstance();
+        const std::string place = manager.ErrorPlace(L);
+        const platform::hge::RepeatFilter::Verdict verdict = manager.m_repeats.Admit(place);
+        if (verdict.leftOut > 0)
+            manager.ReportLeftOut(place, verdict.leftOut, verdict.seconds);
+        if (!verdict.write)
+            return 1;
         if (manager.m_console)
             manager.ShowOnConsole(message);
         else if (manager.m_keepingErrors)
@@ -239,6 +399,29 @@ int CScriptManager::ReportError(lua_State* L)
     {
     }
     return 1;
+}
+
+std::string CScriptManager::ErrorPlace(lua_State* L) const
+{
+    std::string place = "'" + Shortened(m_callName) + "'";
+    lua_Debug ar;
+    for (int level = 1; level <= 8 && lua_getstack(L, level, &ar); ++level)
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            place += std::string(", ") + ar.short_src + ":" + std::to_string(ar.currentline);
+    return place;
+}
+
+void CScriptManager::ReportLeftOut(const std::string& place, unsigned long count, double seconds)
+{
+    char counted[128];
+    std::snprintf(counted, sizeof counted, "%lu more times in %.0f s (not shown again): ", count, seconds);
+    const std::string message = std::string("the same error came ") + counted + place;
+    if (m_console)
+        ShowOnConsole(message);
+    else if (m_keepingErrors)
+        KeepForTheConsole(message);
+    std::fprintf(stderr, "Lua error: %s\n", message.c_str());
+    WriteErrorRow("<strong>Lua error:</strong> " + EscapeHtml(message));
 }
 
 void CScriptManager::SetConsole(IScriptConsole* console)
@@ -285,6 +468,18 @@ void CScriptManager::KeepForTheConsole(const std::string& message)
     m_keptErrors.push_back(message.substr(0, MAX_KEPT_ERROR_LENGTH));
 }
 
+void CScriptManager::ReportProgramError(const std::string& text)
+{
+    CScriptManager& manager = GetInstance();
+    const platform::hge::RepeatFilter::Verdict verdict = manager.m_repeats.Admit(text);
+    if (verdict.leftOut > 0)
+        manager.ReportLeftOut(text, verdict.leftOut, verdict.seconds);
+    if (!verdict.write)
+        return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    WriteErrorRow(EscapeHtml(text));
+}
+
 void CScriptManager::LogEscaped(const char* where) noexcept
 {
     try
@@ -318,9 +513,7 @@ void CScriptManager::LogEscaped(const char* where) noexcept
         {
             what = "unknown exception";
         }
-        const std::string text = std::string("Caught in ") + (where ? where : "") + ": " + what;
-        std::fprintf(stderr, "%s\n", text.c_str());
-        WriteErrorRow(EscapeHtml(text));
+        ReportProgramError(std::string("Caught in ") + (where ? where : "") + ": " + what);
     }
     catch (...)
     {
@@ -331,9 +524,7 @@ void CScriptManager::LogException(const char* what, const char* name)
 {
     try
     {
-        const std::string text = std::string("Script call '") + (name ? name : "") + "' failed: " + what;
-        std::fprintf(stderr, "%s\n", text.c_str());
-        WriteErrorRow(EscapeHtml(text));
+        ReportProgramError(std::string("Script call '") + (name ? name : "") + "' failed: " + what);
     }
     catch (...)
     {

@@ -7,7 +7,21 @@
 // its traceback and the caller gets a default value (an error of the start,
 // before the console exists, is shown once it does); a result that cannot be
 // converted gives the default without a report.
+//
+// No call runs for ever: one from the program into Lua (a callback, an event,
+// a timer, a script file) that is still running after CALL_TIME_LIMIT_SECONDS,
+// the Lua calls it makes in turn included, is stopped with a Lua error that
+// names the callback and the line it had reached; so is one that has run
+// CLOSE_GRACE_SECONDS when the program is asked to close or is ending. The
+// script cannot catch that error (pcall, xpcall and coroutine.resume pass it
+// on), and calls into Lua it makes while it is being stopped return their
+// defaults at once.
+//
+// The same error repeated from the same place is reported in full the first
+// few times, then only counted (see platform::hge::RepeatFilter).
 #pragma once
+
+#include "platform/hge/RepeatFilter.h"
 
 #include <deque>
 #include <exception>
@@ -68,6 +82,47 @@ public:
     static constexpr size_t MAX_KEPT_ERRORS = 8;
     static constexpr size_t MAX_KEPT_ERROR_LENGTH = 4096;
 
+    // Five seconds: no callback of a game needs more than a fraction of one
+    // (loading a level from a button takes well under a second, and the
+    // picture stands still while a callback runs), yet a slow machine or a
+    // sanitizer build may take several times as long as a fast one; a
+    // picture frozen for longer than this looks to a player like a hang, and
+    // the author is told which callback it was before anyone gives up.
+    static constexpr double CALL_TIME_LIMIT_SECONDS = 5.0;
+    // A quarter of a second: longer than any frame's callbacks take, so a
+    // short script is never cut in the middle by a close request.
+    static constexpr double CLOSE_GRACE_SECONDS = 0.25;
+    // How often (in Lua instructions) the running script is looked at.
+    static constexpr int CHECK_EVERY_INSTRUCTIONS = 10000;
+
+    // For tests: another limit than CALL_TIME_LIMIT_SECONDS (0: that one again).
+    void SetCallTimeLimit(double seconds);
+    // The program is ending (the game quits): from now on a call is stopped
+    // once it has run CLOSE_GRACE_SECONDS, as when a close request is pending.
+    void SetEnding(bool ending) { m_ending = ending; }
+
+    // For the time it exists, the call running now is not timed: a nested
+    // main loop (the console's blocking mode) waits for the player inside a
+    // script call. Calls made meanwhile are timed as calls of their own; the
+    // waiting call's time starts again when the wait ends.
+    class CWaitOutsideScripts
+    {
+    public:
+        CWaitOutsideScripts();
+        ~CWaitOutsideScripts();
+        CWaitOutsideScripts(const CWaitOutsideScripts&) = delete;
+        CWaitOutsideScripts& operator=(const CWaitOutsideScripts&) = delete;
+
+    private:
+        int m_depth;
+        const char* m_name;
+        bool m_stopping;
+    };
+
+    // For tests: every place counts as new again; the clock repeats are timed by.
+    void ForgetRepeatedErrors();
+    void SetRepeatClock(platform::hge::RepeatFilter::Clock clock) { m_repeats.SetClock(std::move(clock)); }
+
     // The text of the HTML log row for an error: "Lua error: " and the
     // traceback (or the message, "\nstack:\n" and the traceback when the
     // traceback does not begin with the message), HTML-escaped, with line
@@ -105,7 +160,37 @@ public:
     ~CScriptManager();
 
 private:
+    // Around one call from the program into Lua (nothing in it throws);
+    // calls nested in it count as part of the outermost one, whose name the
+    // report gives.
+    void EnterCall(const char* name)
+    {
+        if (m_callDepth++ == 0)
+        {
+            ++m_callSerial;
+            m_callName = name;
+        }
+    }
+    void LeaveCall()
+    {
+        if (--m_callDepth == 0)
+        {
+            m_stopping = false;
+            m_callName = nullptr;
+        }
+    }
+
+    static void CheckRunningScript(lua_State* L, lua_Debug* ar);
+    static int PassOnStop(lua_State* L);
+    static int CallUnlessStopping(lua_State* L);
+    void WrapErrorCatchers();
+    // The error's place: the callback and the positions on the stack.
+    std::string ErrorPlace(lua_State* L) const;
+    void ReportLeftOut(const std::string& place, unsigned long count, double seconds);
+
     static void LogEscaped(const char* where) noexcept;
+    // An error of the program around a script call: stderr and the log, counted when repeated.
+    static void ReportProgramError(const std::string& text);
 
     CScriptManager();
     CScriptManager(const CScriptManager&) = delete;
@@ -164,6 +249,19 @@ private:
     bool m_showingError = false;
     bool m_keepingErrors = false;
     std::deque<std::string> m_keptErrors;
+
+    // The call running now, and the running script's time.
+    int m_callDepth = 0;
+    unsigned m_callSerial = 0;
+    unsigned m_timedSerial = 0;
+    double m_callStart = 0.0;
+    const char* m_callName = nullptr;
+    bool m_stopping = false;
+    bool m_stoppedForClose = false;
+    bool m_ending = false;
+    double m_timeLimit = CALL_TIME_LIMIT_SECONDS;
+
+    platform::hge::RepeatFilter m_repeats;
 };
 
 namespace ScriptCall
@@ -191,6 +289,8 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
                                 A&&... args)
 {
     lua_State* L = GetLuaState();
+    if (__builtin_expect(m_stopping, false))
+        return Default<R>(L); // the script that made this call is being stopped
     const int top = lua_gettop(L);
     try
     {
@@ -207,7 +307,10 @@ R CScriptManager::ProtectedCall(lua_CFunction trampoline, const luabind::object*
         lua_pushstring(L, name);
         (luabind::detail::convert_to_lua(L, Pass(std::forward<A>(args))), ...);
         const int count = lua_gettop(L) - (top + 2);
-        if (lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1) != LUA_OK)
+        EnterCall(name);
+        const int status = lua_pcall(L, count, std::is_void_v<R> ? 0 : 1, top + 1);
+        LeaveCall();
+        if (status != LUA_OK)
         {
             // Reported by the handler already; drop the message.
             lua_settop(L, top);

@@ -71,16 +71,16 @@ void CButtonEntity::SetSprite(std::shared_ptr<hgeSprite>& slot, const hgeSprite*
 
 void CButtonEntity::SetSprite(std::shared_ptr<hgeSprite>& slot, const std::string& name)
 {
-    hgeSprite* sprite = GetResourceScriptSprite(name);
+    // A name the script does not have is told by the lookup.
+    hgeSprite* sprite = GetResourceScriptSprite(name, "Button " + GetName());
     if (!sprite)
     {
         // A sprite the script has but cannot make: the resource manager's line above says why.
         OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
         const hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-        const bool defined = resources && resources->Has(RES_SPRITE, name.c_str());
-        CHtmlLog::GetInstance().Warning(CHtmlLog::Escape(
-            "Button " + GetName() +
-            (defined ? ": sprite " + name + " is not available" : ": no sprite named " + name)));
+        if (resources && resources->Has(RES_SPRITE, name.c_str()))
+            CHtmlLog::GetInstance().Warning(
+                CHtmlLog::Escape("Button " + GetName() + ": sprite " + name + " is not available"));
         return;
     }
     SetSprite(slot, sprite);

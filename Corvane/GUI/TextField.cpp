@@ -71,7 +71,7 @@ bool CTextField::IsEuropeanLetter(int c)
 
 bool CTextField::IsCyrillicLetter(int c)
 {
-    return c >= 0xC0 && c <= 0xFF;
+    return c >= 0x0410 && c <= 0x044F;
 }
 
 bool CTextField::IsSeparator(int c)
@@ -97,10 +97,8 @@ std::string CTextField::AcceptedCharacter(int c) const
     std::string out;
     if (IsLatinLetter(c) || IsDigit(c) || (acceptsSeparators && IsSeparator(c)))
         out += char(c);
-    else if (acceptsEuropean && IsEuropeanLetter(c))
-        AppendUtf8(out, unsigned(c)); // Latin-1 is the first block of Unicode
-    else if (acceptsCyrillic && IsCyrillicLetter(c))
-        AppendUtf8(out, 0x0410u + unsigned(c - 0xC0)); // Windows-1251 А..я
+    else if ((acceptsEuropean && IsEuropeanLetter(c)) || (acceptsCyrillic && IsCyrillicLetter(c)))
+        AppendUtf8(out, unsigned(c));
     return out;
 }
 
@@ -153,7 +151,7 @@ void CTextField::Update(float dt)
         PerformAction();
         break;
     default:
-        if (c > 0 && c < 256 && (maxLength < 0 || CharacterCount(text) < size_t(maxLength)))
+        if (c > 0 && (maxLength < 0 || CharacterCount(text) < size_t(maxLength)))
         {
             const std::string typed = AcceptedCharacter(c);
             if (!typed.empty())

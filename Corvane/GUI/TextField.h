@@ -4,10 +4,10 @@
 // action on Enter. Clicking it does nothing. Its font comes from the control
 // attribute "Font name".
 //
-// The text is UTF-8 like every text of the program: typed single-byte codes
-// (Latin-1, and Windows-1251 for the Cyrillic letters) are stored as the
-// letters they stand for, lengths count characters, and Backspace takes away
-// a whole character.
+// The text is UTF-8 like every text of the program: typed characters come as
+// their code points and are stored as themselves (a character the tables do
+// not hold is dropped, never taken for another), lengths count characters,
+// and Backspace takes away a whole character.
 #pragma once
 
 #include "Corvane/GUI/GUIControl.h"
@@ -53,7 +53,9 @@ public:
     void SetAcceptsCyrillicCharacters(bool v) { acceptsCyrillic = v; }
     bool IsCaretVisible() const { return caretVisible; }
 
-    // The tables of accepted single-byte codes.
+    // The tables of accepted characters, by code point: A-Z a-z; 0-9; the six
+    // European letters ä å ö Ä Å Ö; the Cyrillic letters А-Я а-я (without Ё ё);
+    // the separators ( ) - [ ] _ space and full stop.
     static bool IsLatinLetter(int c);
     static bool IsDigit(int c);
     static bool IsEuropeanLetter(int c);

@@ -43,7 +43,7 @@ void CAnimEntity::TakeAnimation(hgeAnimation* a, bool owned, DWORD color)
 void CAnimEntity::SetAnimation(const std::string& textureName, int frames, float fps, float x, float y,
                                float w, float h)
 {
-    const HTEXTURE texture = Corvane::GetResourceScriptTexture(textureName);
+    const HTEXTURE texture = Corvane::GetResourceScriptTexture(textureName, "SetAnimation");
     hgeAnimation* a = new hgeAnimation(texture, frames, fps, x, y, w, h);
     a->SetHotSpot(w / 2, h / 2);
     TakeAnimation(a, true, 0xFFFFFFFF);
@@ -61,7 +61,7 @@ void CAnimEntity::SetAnimation(const hgeAnimation& copy)
 
 void CAnimEntity::SetAnimRef(const std::string& resourceName)
 {
-    if (hgeAnimation* shared = Corvane::GetResourceScriptAnimation(resourceName))
+    if (hgeAnimation* shared = Corvane::GetResourceScriptAnimation(resourceName, "SetAnimRef"))
         SetAnimation(shared);
 }
 

@@ -124,7 +124,7 @@ CParticleSystemEntity* CreateParticleSystemEntity(const std::string& fileName, c
     CParticleSystemEntity* entity = new CParticleSystemEntity();
     if (OrvexFramework::CEntityManager* manager = OrvexFramework::CEntityManager::GetCurrent())
         manager->AddEntity(entity);
-    (void)entity->Load(fileName, GetResourceScriptSprite(spriteName));
+    (void)entity->Load(fileName, GetResourceScriptSprite(spriteName, "Particle system " + fileName));
     return entity;
 }
 

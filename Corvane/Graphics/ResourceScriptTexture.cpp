@@ -1,31 +1,75 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 
 #include "Corvane/Core/Engine.h"
+#include "Corvane/Core/HtmlLog.h"
 
 #include "platform/helpers/hgeResourceManager.h"
 
 namespace Corvane
 {
+namespace
+{
 
-HTEXTURE GetResourceScriptTexture(const std::string& name)
+hgeResourceManager* Resources()
 {
     OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
-    hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetTexture(name.c_str()) : 0;
+    return engine ? engine->GetResourceManager() : nullptr;
 }
 
-hgeAnimation* GetResourceScriptAnimation(const std::string& name)
+const char* KindName(int type)
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
-    hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetAnimation(name.c_str()) : nullptr;
+    switch (type)
+    {
+    case RES_TEXTURE:
+        return "texture";
+    case RES_ANIMATION:
+        return "animation";
+    default:
+        return "sprite";
+    }
 }
 
-hgeSprite* GetResourceScriptSprite(const std::string& name)
+} // namespace
+
+void ReportMissingResource(int type, const std::string& name, const std::string& asker)
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
-    hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetSprite(name.c_str()) : nullptr;
+    hgeResourceManager* resources = Resources();
+    if (!resources || !resources->FirstMiss(type, name.c_str()))
+        return;
+    std::string line =
+        asker + ": no " + KindName(type) + " named " + name + " in " + resources->GetScriptName();
+    if (type == RES_TEXTURE)
+        line += " and no file of that name";
+    if (HGE* hge = OrvexFramework::GetEngine()->GetHge())
+        hge->System_Log("%s", line.c_str());
+    CHtmlLog::GetInstance().Warning(CHtmlLog::Escape(line));
+}
+
+HTEXTURE GetResourceScriptTexture(const std::string& name, const std::string& asker)
+{
+    hgeResourceManager* resources = Resources();
+    const HTEXTURE texture = resources ? resources->GetTexture(name.c_str()) : 0;
+    if (!texture)
+        ReportMissingResource(RES_TEXTURE, name, asker);
+    return texture;
+}
+
+hgeAnimation* GetResourceScriptAnimation(const std::string& name, const std::string& asker)
+{
+    hgeResourceManager* resources = Resources();
+    hgeAnimation* animation = resources ? resources->GetAnimation(name.c_str()) : nullptr;
+    if (!animation)
+        ReportMissingResource(RES_ANIMATION, name, asker);
+    return animation;
+}
+
+hgeSprite* GetResourceScriptSprite(const std::string& name, const std::string& asker)
+{
+    hgeResourceManager* resources = Resources();
+    hgeSprite* sprite = resources ? resources->GetSprite(name.c_str()) : nullptr;
+    if (!sprite)
+        ReportMissingResource(RES_SPRITE, name, asker);
+    return sprite;
 }
 
 } // namespace Corvane

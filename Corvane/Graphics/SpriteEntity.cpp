@@ -63,7 +63,7 @@ void CSpriteEntity::SetSprite(const std::string& textureName)
         TakeSprite(s, true, 0xFFFFFFFF);
         return;
     }
-    const HTEXTURE texture = Corvane::GetResourceScriptTexture(textureName);
+    const HTEXTURE texture = Corvane::GetResourceScriptTexture(textureName, "SetSprite");
     const float w = float(Corvane::GetPictureWidth(texture));
     const float h = float(Corvane::GetPictureHeight(texture));
     hgeSprite* s = new hgeSprite(texture, 0, 0, w, h);
@@ -73,7 +73,8 @@ void CSpriteEntity::SetSprite(const std::string& textureName)
 
 void CSpriteEntity::SetSprite(const std::string& textureName, float x, float y, float w, float h)
 {
-    const HTEXTURE texture = textureName.empty() ? 0 : Corvane::GetResourceScriptTexture(textureName);
+    const HTEXTURE texture =
+        textureName.empty() ? 0 : Corvane::GetResourceScriptTexture(textureName, "SetSprite");
     hgeSprite* s = new hgeSprite(texture, x, y, w, h);
     s->SetHotSpot(w / 2, h / 2);
     TakeSprite(s, true, 0xFFFFFFFF);

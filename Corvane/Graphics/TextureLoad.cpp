@@ -55,6 +55,21 @@ void ReportMissing(HGE* hge, const std::string& fileName, const std::string& end
         LogInfo(EscapeHtml(entry));
 }
 
+// A picture that is there but cannot be made a texture (damaged, or larger
+// than the renderer holds): an Error row naming the file as the caller spelt
+// it, with the platform's reason; the platform log has its line already.
+HTEXTURE LoadPicture(HGE* hge, const std::string& path, const std::string& spelt)
+{
+    const HTEXTURE texture = hge->Texture_Load(platform::os::ResolvePath(path).c_str(), 0, false);
+    if (!texture)
+    {
+        const char* why = hge->System_GetErrorMessage();
+        LogError("TextureLoad: the picture \"" + EscapeHtml(spelt) + "\" cannot be loaded" +
+                 (why && *why ? ": " + EscapeHtml(why) : std::string()));
+    }
+    return texture;
+}
+
 } // namespace
 
 bool FindTextureFile(const std::string& folder, const std::string& stem, std::string& path,
@@ -143,15 +158,14 @@ HTEXTURE TextureLoad(HGE* hge, const std::string& fileName, const std::string& a
         }
     }
 
-    const HTEXTURE texture = hge->Texture_Load(platform::os::ResolvePath(path).c_str(), 0, false);
+    const HTEXTURE texture = LoadPicture(hge, path, fileName);
     if (texture && usedEnding == "rgb.jpg")
     {
         const std::string alphaPath =
             alphaFileName.empty() ? folder + "/" + stem + ".alpha.jpg" : alphaFileName;
         if (Exists(alphaPath))
         {
-            const HTEXTURE alphaTexture =
-                hge->Texture_Load(platform::os::ResolvePath(alphaPath).c_str(), 0, false);
+            const HTEXTURE alphaTexture = LoadPicture(hge, alphaPath, alphaPath);
             MergeAlphaPicture(hge, texture, alphaTexture);
             if (alphaTexture)
                 hge->Texture_Free(alphaTexture);

@@ -1,6 +1,7 @@
 #include "Corvane/Saving/GameState.h"
 
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Saving/SaveFailureNotice.h"
 
 #include <algorithm>
 
@@ -180,7 +181,10 @@ bool CGameState::Save(const std::string& path) const
 {
     XMLDocument document("GameState");
     SaveToElement(document.GetRootElement());
-    return document.Save(path);
+    if (document.Save(path))
+        return true;
+    CSaveFailureNotice::GetInstance().Report("your progress", XMLDocument::FilePath(path));
+    return false;
 }
 
 void CGameState::SaveToElement(const std::shared_ptr<XMLDocument::XMLElement>& parent) const
@@ -278,9 +282,9 @@ void ClearTag(CGameState& s, const std::string& tag)
 {
     s.Clear(tag);
 }
-void SaveTo(const CGameState& s, const std::string& path)
+bool SaveTo(const CGameState& s, const std::string& path)
 {
-    (void)s.Save(path);
+    return s.Save(path);
 }
 bool LoadFrom(CGameState& s, const std::string& path)
 {

@@ -98,7 +98,9 @@ public:
     // Replaces the whole content with the file's; false (content kept) when
     // it cannot be read. The stored path does not change.
     [[nodiscard]] bool Load(const std::string& path);
-    // Writes a `GameState` document to the stored or the given path.
+    // Writes a `GameState` document to the stored or the given path; false
+    // (logged, and told to the player when it is the first failed save of
+    // the session) when the file could not be written.
     [[nodiscard]] bool Save() const;
     [[nodiscard]] bool Save(const std::string& path) const;
     // Appends the `Data` element (with `Tags`) to `parent`.

@@ -74,32 +74,62 @@ bool IsFolderWritable(const std::string& folder)
     return written && closed;
 }
 
-std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback,
-                              const std::vector<std::string>& bases)
+SSaveFolderChoice ChooseSaveDataFolder(const std::string& subFolder, const std::string& fallback,
+                                       const std::vector<std::string>& bases)
 {
+    SSaveFolderChoice choice;
     for (const std::string& base : bases)
     {
         if (base.empty())
             continue; // not available: never probe the current folder in its place
         const std::string folder = MakeSubFolder(base, subFolder);
+        choice.tried.push_back(folder);
         if (!platform::os::DirectoryExists(folder))
             continue;
         // A folder that already holds the game's files stays the save folder
         // when it cannot be written: its saves are read there and nothing is
         // written, instead of a fresh start elsewhere that hides them.
         if (IsFolderWritable(folder) || !platform::os::ListDirectory(folder).empty())
-            return folder;
+        {
+            choice.folder = folder;
+            return choice;
+        }
     }
-    CHtmlLog::GetInstance().Warning("Unable to find suitable folder to save data.");
     const std::string native = platform::os::ToNativeSeparators(fallback);
-    return native.empty() ? native : WithSeparator(native);
+    choice.folder = native.empty() ? native : WithSeparator(native);
+    choice.fallback = true;
+    CHtmlLog::GetInstance().Warning(
+        "Unable to find suitable folder to save data. " +
+        CHtmlLog::Escape((choice.tried.empty() ? std::string("No folder could be tried")
+                                               : "Tried " + TriedFoldersText(choice.tried)) +
+                         "; the saves go to " + platform::os::AbsoluteFolder(choice.folder) + " instead."));
+    return choice;
+}
+
+SSaveFolderChoice ChooseSaveDataFolder(const std::string& subFolder, const std::string& fallback)
+{
+    return ChooseSaveDataFolder(subFolder, fallback,
+                                {ShellFolder(SAVE_FOLDER_USER_DATA), ShellFolder(SAVE_FOLDER_MACHINE_DATA),
+                                 ShellFolder(SAVE_FOLDER_USER_STATE)});
+}
+
+std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback,
+                              const std::vector<std::string>& bases)
+{
+    return ChooseSaveDataFolder(subFolder, fallback, bases).folder;
 }
 
 std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback)
 {
-    return GetSaveDataFolder(subFolder, fallback,
-                             {ShellFolder(SAVE_FOLDER_USER_DATA), ShellFolder(SAVE_FOLDER_MACHINE_DATA),
-                              ShellFolder(SAVE_FOLDER_USER_STATE)});
+    return ChooseSaveDataFolder(subFolder, fallback).folder;
+}
+
+std::string TriedFoldersText(const std::vector<std::string>& tried)
+{
+    std::string text;
+    for (size_t i = 0; i < tried.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == tried.size() ? " or " : ", ") + tried[i];
+    return text;
 }
 
 } // namespace Corvane

@@ -21,14 +21,29 @@ enum ESaveFolder
     SAVE_FOLDER_USER_STATE = 28,
 };
 
+// Where the saves go, and how that was decided.
+struct SSaveFolderChoice
+{
+    std::string folder;             // as GetSaveDataFolder answers
+    bool fallback = false;          // no candidate would do: the caller's fallback
+    std::vector<std::string> tried; // each candidate's sub-folder, in order (available ones only)
+};
+
 // `subFolder` is relative, its levels separated by backslashes (or
 // slashes; "." and ".." levels are ignored). Without a usable candidate the
 // fallback is returned in native form with a trailing "/" (unless it is
-// empty), and a warning is logged.
+// empty), and a warning naming the folders tried is logged.
 std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback);
 // The same over explicit base folders (an empty base is unavailable and skipped).
 std::string GetSaveDataFolder(const std::string& subFolder, const std::string& fallback,
                               const std::vector<std::string>& bases);
+// The same, telling how the folder was chosen.
+SSaveFolderChoice ChooseSaveDataFolder(const std::string& subFolder, const std::string& fallback);
+SSaveFolderChoice ChooseSaveDataFolder(const std::string& subFolder, const std::string& fallback,
+                                       const std::vector<std::string>& bases);
+
+// The folders tried, for a message: "a, b or c".
+std::string TriedFoldersText(const std::vector<std::string>& tried);
 
 // The base folder of a candidate id; empty when it is not available.
 std::string ShellFolder(int id);

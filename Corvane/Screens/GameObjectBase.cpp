@@ -219,7 +219,7 @@ void CGameObjectBase::AddParticleSystem(const std::string& particleResource,
                                         const std::string& spriteResource, bool follow)
 {
     auto* effect = new CParticleSystemEntity;
-    hgeSprite* sprite = GetResourceScriptSprite(spriteResource);
+    hgeSprite* sprite = GetResourceScriptSprite(spriteResource, "Particle system " + particleResource);
     if (!effect->Load(particleResource, sprite))
         CHtmlLog::GetInstance().Error("Game object " + GetName() + ": particle system " + particleResource +
                                       " could not be loaded.");

@@ -6,6 +6,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
+#include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 
 #include <algorithm>
@@ -113,8 +114,8 @@ CAnimExEntity* CScreenEx::CreateAnimationByRef(const std::string& resourceName)
 {
     auto* e = new CAnimExEntity;
     Queue(e);
-    e->SetAnimRef(resourceName);
-    if (hgeAnimation* shared = e->GetAnimation())
+    // Its own copy of the resource script's animation.
+    if (hgeAnimation* shared = GetResourceScriptAnimation(resourceName, "CreateAnimationByRef"))
         e->SetAnimation(*shared);
     e->AttachTo(this);
     return e;

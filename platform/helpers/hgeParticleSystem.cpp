@@ -32,13 +32,7 @@ int32_t I32(const std::string& b, size_t offset)
     return v;
 }
 
-// Far beyond any value the particle editor makes (speeds and accelerations of
-// a few hundred, sizes of a few hundred, lives of seconds): a value outside is
-// damage, clamped so that nothing later overflows.
-constexpr float kMaxMagnitude = 1e6f;
-// Above this many particles a second the slots fill within one 10 ms frame,
-// so a higher rate changes nothing but the work.
-constexpr int kMaxEmission = MAX_PARTICLES * 100;
+using Bounds = hgeParticleSystem::FileBounds;
 
 // Checks one value read from a file, noting the field when it had to change it.
 class FieldCheck
@@ -51,7 +45,6 @@ public:
             Note(field);
         return clamped;
     }
-    float Any(float v, const char* field) { return Clamp(v, -kMaxMagnitude, kMaxMagnitude, field); }
     int Clamp(int v, int lo, int hi, const char* field)
     {
         const int clamped = v < lo ? lo : v > hi ? hi : v;
@@ -92,41 +85,41 @@ bool hgeParticleSystem::ReadInfo(const std::string& bytes, hgeParticleSystemInfo
     FieldCheck check;
     size_t at = 4; // the sprite slot is the caller's
     const auto next = [&] { return F32(bytes, (at += 4) - 4); };
-    const auto any = [&](const char* field) { return check.Any(next(), field); };
     const auto between = [&](float lo, float hi, const char* field)
     { return check.Clamp(next(), lo, hi, field); };
-    info.nEmission = check.Clamp(int(I32(bytes, at)), 0, kMaxEmission, "emission");
+    const auto symmetric = [&](float most, const char* field) { return between(-most, most, field); };
+    info.nEmission = check.Clamp(int(I32(bytes, at)), 0, Bounds::kEmission, "emission");
     at += 4;
     info.fLifetime = next();
     if (info.fLifetime != -1.0f) // -1: the emitter runs for ever
-        info.fLifetime = check.Clamp(info.fLifetime, 0.0f, kMaxMagnitude, "lifetime");
-    info.fParticleLifeMin = between(0, kMaxMagnitude, "particle life min");
-    info.fParticleLifeMax = between(0, kMaxMagnitude, "particle life max");
-    info.fDirection = any("direction");
-    info.fSpread = any("spread");
+        info.fLifetime = check.Clamp(info.fLifetime, 0.0f, Bounds::kLifetime, "lifetime");
+    info.fParticleLifeMin = between(0, Bounds::kParticleLife, "particle life min");
+    info.fParticleLifeMax = between(0, Bounds::kParticleLife, "particle life max");
+    info.fDirection = symmetric(Bounds::kAngle, "direction");
+    info.fSpread = symmetric(Bounds::kAngle, "spread");
     info.bRelative = bytes[at] != 0;
     at += 4;
-    info.fSpeedMin = any("speed min");
-    info.fSpeedMax = any("speed max");
-    info.fGravityMin = any("gravity min");
-    info.fGravityMax = any("gravity max");
-    info.fRadialAccelMin = any("radial acceleration min");
-    info.fRadialAccelMax = any("radial acceleration max");
-    info.fTangentialAccelMin = any("tangential acceleration min");
-    info.fTangentialAccelMax = any("tangential acceleration max");
-    info.fSizeStart = any("size start");
-    info.fSizeEnd = any("size end");
+    info.fSpeedMin = symmetric(Bounds::kSpeed, "speed min");
+    info.fSpeedMax = symmetric(Bounds::kSpeed, "speed max");
+    info.fGravityMin = symmetric(Bounds::kAcceleration, "gravity min");
+    info.fGravityMax = symmetric(Bounds::kAcceleration, "gravity max");
+    info.fRadialAccelMin = symmetric(Bounds::kAcceleration, "radial acceleration min");
+    info.fRadialAccelMax = symmetric(Bounds::kAcceleration, "radial acceleration max");
+    info.fTangentialAccelMin = symmetric(Bounds::kAcceleration, "tangential acceleration min");
+    info.fTangentialAccelMax = symmetric(Bounds::kAcceleration, "tangential acceleration max");
+    info.fSizeStart = between(0, Bounds::kSize, "size start");
+    info.fSizeEnd = between(0, Bounds::kSize, "size end");
     info.fSizeVar = between(0, 1, "size variation");
-    info.fSpinStart = any("spin start");
-    info.fSpinEnd = any("spin end");
+    info.fSpinStart = symmetric(Bounds::kSpin, "spin start");
+    info.fSpinEnd = symmetric(Bounds::kSpin, "spin end");
     info.fSpinVar = between(0, 1, "spin variation");
     for (hgeColorRGB* c : {&info.colColorStart, &info.colColorEnd})
     {
         const char* which = c == &info.colColorStart ? "start colour" : "end colour";
-        c->r = any(which);
-        c->g = any(which);
-        c->b = any(which);
-        c->a = any(which);
+        c->r = symmetric(Bounds::kColour, which);
+        c->g = symmetric(Bounds::kColour, which);
+        c->b = symmetric(Bounds::kColour, which);
+        c->a = symmetric(Bounds::kColour, which);
     }
     info.fColorVar = between(0, 1, "colour variation");
     info.fAlphaVar = between(0, 1, "alpha variation");

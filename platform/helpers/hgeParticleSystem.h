@@ -81,12 +81,42 @@ public:
     hgeParticleSystem& operator=(const hgeParticleSystem& other);
     ~hgeParticleSystem();
 
+    // What the values of a file are held to: what a real effect can use. The
+    // sample's effects stay well inside (at most 200 particles a second living
+    // up to 5 s, sizes up to 0.8, speeds up to 140, accelerations up to 120,
+    // spins up to 4). A damaged file, whatever it holds, thus draws at most
+    // MAX_PARTICLES particles of twice its sprite's size: with the sample's
+    // 32-pixel sprites about 2 million pixels a frame, a scene frame about
+    // three times as long as with the sample's heaviest burst on software
+    // rendering, where sizes of a million took seconds a frame.
+    struct FileBounds
+    {
+        // Particles a second: more than this fills the slots in half a second.
+        static constexpr int kEmission = 1000;
+        // Seconds a timed emitter runs (-1, endless, is kept as it is).
+        static constexpr float kLifetime = 3600;
+        // Seconds a particle lives, from 0.
+        static constexpr float kParticleLife = 10;
+        // Direction and spread, radians, either way: a whole turn.
+        static constexpr float kAngle = 6.2831853f;
+        // Pixels a second, either way.
+        static constexpr float kSpeed = 1000;
+        // Gravity, radial and tangential acceleration, pixels a second squared, either way.
+        static constexpr float kAcceleration = 2000;
+        // Start and end size, times the sprite's size, from 0.
+        static constexpr float kSize = 2;
+        // Spin, radians a second, either way.
+        static constexpr float kSpin = 100;
+        // Each colour component, either way (a red below 0 marks an effect
+        // that animates only the alpha); the variations are 0..1.
+        static constexpr float kColour = 1;
+    };
+
     // False when the file could not be read or was not a particle-system file.
     bool IsLoaded() const { return loaded; }
     // The record of a particle-system file; the sprite slot is left null. Values
-    // outside what the editor makes (not finite, beyond a million, a negative
-    // life or rate, a variation outside 0..1, more emission than the slots can
-    // take) are clamped and named in `warning`.
+    // outside FileBounds (not a number among them, which becomes 0) are held to
+    // them and named in `warning`.
     [[nodiscard]] static bool ReadInfo(const std::string& bytes, hgeParticleSystemInfo& out,
                                        std::string& error, std::string& warning);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <string_view>
 #include <strings.h>
 
 namespace
@@ -433,7 +434,9 @@ void hgeResourceManager::ChangeScript(const char* scriptname)
 {
     Purge(0);
     resources.clear();
+    misses.clear();
     loaded = false;
+    scriptName = scriptname ? scriptname : "";
     if (!scriptname || !*scriptname)
         return;
     loaded = true;
@@ -638,6 +641,20 @@ hgeResourceManager::Resource* hgeResourceManager::Find(int type, const std::stri
 bool hgeResourceManager::Has(int type, const char* name) const
 {
     return name && Find(type, name);
+}
+
+bool hgeResourceManager::FirstMiss(int type, const char* name)
+{
+    if (!name || !*name || Find(type, name))
+        return false;
+    // A texture name that is a file: the file's failure to load was logged.
+    if (type == RES_TEXTURE && platform::os::FileExists(name))
+        return false;
+    std::set<std::string, std::less<>>& told = misses[type];
+    if (told.find(std::string_view(name)) != told.end())
+        return false;
+    told.emplace(name);
+    return true;
 }
 
 std::string hgeResourceManager::GetFileName(int type, const char* name) const

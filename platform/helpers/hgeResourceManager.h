@@ -40,7 +40,10 @@
 
 #include "platform/hge/hge.h"
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,14 @@ public:
 
     // Whether the script defines a resource of that kind and name.
     bool Has(int type, const char* name) const;
+    // The script last named, as it was spelt ("" for none).
+    const std::string& GetScriptName() const { return scriptName; }
+    // For telling of a lookup by name that found nothing once: true the first
+    // time it is asked for a kind and a name that the script does not define
+    // (nor, for textures, a file has); false for an empty name, after that,
+    // and for a name the script defines, whose failure was logged when it
+    // failed. Reading another script starts afresh.
+    bool FirstMiss(int type, const char* name);
     // The file a resource names (Sound, Music, Stream and the others), or "".
     std::string GetFileName(int type, const char* name) const;
 
@@ -141,5 +152,8 @@ private:
 
     HGE* hge = nullptr;
     bool loaded = false;
+    std::string scriptName;
     std::vector<std::unique_ptr<Resource>> resources; // script order
+    // Told by FirstMiss, by kind; found without a copy of the name.
+    std::map<int, std::set<std::string, std::less<>>> misses;
 };

@@ -41,6 +41,10 @@ public:
     virtual ~EventSource() = default;
     // Takes the next pending event; false when none is waiting.
     virtual bool Poll(SystemEvent& event) = 0;
+    // Takes the close requests out of what is waiting, leaving every other
+    // event in its place; true when there was one. Called while the loop
+    // cannot run (a long script, a message box).
+    virtual bool TakeCloseRequest() { return false; }
 };
 
 } // namespace platform::hge

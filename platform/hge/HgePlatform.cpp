@@ -4,6 +4,7 @@
 #include "platform/hge/SdlClock.h"
 #include "platform/hge/SdlEventSource.h"
 #include "platform/hge/VideoDrivers.h"
+#include "platform/os/CloseRequest.h"
 #include "platform/os/OpenUrl.h"
 #include "platform/os/Path.h"
 #include "platform/os/Utf8.h"
@@ -11,14 +12,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <malloc.h>
+#include <mutex>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <vector>
@@ -32,37 +32,8 @@ std::mutex g_instanceMutex;
 HgePlatform* g_instance = nullptr;
 HGE* g_override = nullptr;
 
-// SIGINT and SIGTERM become close requests, handled by the loop.
-std::atomic<bool> g_closeSignal{false};
-struct sigaction g_oldInt, g_oldTerm;
-bool g_handlersInstalled = false;
-
-extern "C" void OnCloseSignal(int)
-{
-    g_closeSignal.store(true);
-}
-
-void InstallSignalHandlers()
-{
-    if (g_handlersInstalled)
-        return;
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnCloseSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &g_oldInt);
-    sigaction(SIGTERM, &sa, &g_oldTerm);
-    g_handlersInstalled = true;
-}
-
-void RemoveSignalHandlers()
-{
-    if (!g_handlersInstalled)
-        return;
-    sigaction(SIGINT, &g_oldInt, nullptr);
-    sigaction(SIGTERM, &g_oldTerm, nullptr);
-    g_handlersInstalled = false;
-}
+// The platform whose window the close-request check looks at.
+HgePlatform* g_windowOwner = nullptr;
 
 SDL_Window* Window(void* w)
 {
@@ -109,18 +80,22 @@ void HgePlatform::Release()
     delete this;
 }
 
+namespace
+{
+// Each thread's last error: a picture that fails to load on the preloader's
+// worker neither overwrites nor reads the text of one failing on the main thread.
+thread_local char t_error[256] = {};
+} // namespace
+
 void HgePlatform::PostError(const std::string& text)
 {
-    {
-        std::lock_guard<std::mutex> lock(errorMutex_);
-        std::snprintf(error_, sizeof error_, "%s", text.c_str());
-    }
+    std::snprintf(t_error, sizeof t_error, "%s", text.c_str());
     System_Log("%s", text.c_str());
 }
 
 const char* HgePlatform::System_GetErrorMessage()
 {
-    return error_;
+    return t_error;
 }
 
 void HgePlatform::System_Log(const char* format, ...)
@@ -324,8 +299,10 @@ bool HgePlatform::System_Initiate()
     renderer_.Present();
     SDL_GL_SwapWindow(Window(window_));
 
-    InstallSignalHandlers();
-    g_closeSignal.store(false);
+    os::CloseRequest::CatchSignals();
+    (void)os::CloseRequest::Take(); // one from before the window was there has nobody to ask
+    g_windowOwner = this;
+    os::CloseRequest::SetWindowCheck(&HgePlatform::TakeWindowCloseRequest);
     windowClosed_ = false;
     time_ = delta_ = 0;
     fps_ = frameCounter_ = 0;
@@ -353,7 +330,12 @@ void HgePlatform::DestroyWindow()
 void HgePlatform::System_Shutdown()
 {
     System_Log("\nFinishing..");
-    RemoveSignalHandlers();
+    os::CloseRequest::ReleaseSignals();
+    if (g_windowOwner == this)
+    {
+        os::CloseRequest::SetWindowCheck(nullptr);
+        g_windowOwner = nullptr;
+    }
     if (glContext_)
         renderer_.Shutdown();
     else
@@ -463,12 +445,17 @@ bool HgePlatform::PumpEvents()
 {
     if (windowClosed_)
         return false;
-    if (g_closeSignal.exchange(false))
+    if (os::CloseRequest::Take())
         HandleCloseRequest();
     SystemEvent event;
     while (!windowClosed_ && events_->Poll(event))
         HandleEvent(event);
     return !windowClosed_;
+}
+
+bool HgePlatform::TakeWindowCloseRequest()
+{
+    return g_windowOwner && g_windowOwner->events_->TakeCloseRequest();
 }
 
 void HgePlatform::HandleCloseRequest()

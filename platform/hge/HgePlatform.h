@@ -16,7 +16,6 @@
 #include "platform/hge/hge.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -136,6 +135,8 @@ public:
 private:
     void PostError(const std::string& text);
     bool PumpEvents(); // false once the window is closed
+    // The close-request check of a loop that waits: a close of the window among the pending events.
+    static bool TakeWindowCloseRequest();
     void HandleEvent(const SystemEvent& event);
     void HandleCloseRequest();
     void FocusChange(bool active);
@@ -218,8 +219,6 @@ private:
     LogFile log_;
     unsigned randomSeed_ = 0;
 
-    std::mutex errorMutex_;
-    char error_[256] = {};
     std::string iniValue_;
 };
 

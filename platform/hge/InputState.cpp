@@ -56,7 +56,7 @@ void InputState::KeyUp(int vk, int modifiers)
 
 void InputState::Text(unsigned codePoint, int modifiers)
 {
-    const int chr = SingleByteChar(codePoint);
+    const int chr = TypedChar(codePoint);
     if (!chr || chr == HGEK_BACKSPACE || chr == HGEK_TAB || chr == HGEK_ENTER || chr == HGEK_ESCAPE)
         return; // those come with their key-down
     Typed(chr);
@@ -157,14 +157,14 @@ bool InputState::NextEvent(hgeInputEvent& event)
     return true;
 }
 
-int InputState::SingleByteChar(unsigned cp)
+int InputState::TypedChar(unsigned cp)
 {
     if (cp >= 0x20 && cp < 0x7F)
         return int(cp);
     if (cp >= 0xA0 && cp <= 0xFF)
         return int(cp);
     if (cp >= 0x0410 && cp <= 0x044F)
-        return int(0xC0 + (cp - 0x0410));
+        return int(cp);
     if (cp == HGEK_BACKSPACE || cp == HGEK_TAB || cp == 13 || cp == HGEK_ESCAPE)
         return int(cp);
     return 0;

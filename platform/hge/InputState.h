@@ -50,10 +50,10 @@ public:
     bool MouseOver() const { return mouseOver_; }
     bool NextEvent(hgeInputEvent& event);
 
-    // A code point as the single-byte character Input_GetChar delivers: ASCII and
-    // Latin-1 as they are, the Cyrillic letters А-я as Windows-1251 has them (0xC0-0xFF);
-    // 0 for anything else.
-    static int SingleByteChar(unsigned codePoint);
+    // A typed code point as Input_GetChar delivers it: printable ASCII, Latin-1
+    // and the Cyrillic letters А-я (U+0410-U+044F) as themselves, so that no two
+    // characters share a code; 0 for anything else.
+    static int TypedChar(unsigned codePoint);
     // English key names ("Enter", "A", "F1", "Left Button"); "?" for unknown keys.
     static const char* KeyName(int vk);
 

@@ -174,6 +174,16 @@ bool VideoRunning()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
+// SDL_FilterEvents keeps the events for which this gives 1.
+int DropCloseRequests(void* found, SDL_Event* e)
+{
+    const bool close =
+        e->type == SDL_QUIT || (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE);
+    if (close)
+        *static_cast<bool*>(found) = true;
+    return close ? 0 : 1;
+}
+
 Uint32 WindowId()
 {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -333,6 +343,16 @@ bool SdlEventSource::Poll(SystemEvent& event)
         }
     }
     return false;
+}
+
+bool SdlEventSource::TakeCloseRequest()
+{
+    if (!VideoRunning())
+        return false;
+    SDL_PumpEvents();
+    bool found = false;
+    SDL_FilterEvents(&DropCloseRequests, &found);
+    return found;
 }
 
 bool SdlEventSource::PushKeyForTesting(const char* name, bool down, bool repeat)

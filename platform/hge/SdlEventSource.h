@@ -13,6 +13,7 @@ class SdlEventSource : public EventSource
 {
 public:
     bool Poll(SystemEvent& event) override;
+    bool TakeCloseRequest() override;
 
     // The virtual key of an SDL key (keycode and scancode as SDL numbers them); 0 when none.
     static int VirtualKeyFromSdl(int keycode, int scancode);

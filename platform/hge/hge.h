@@ -266,6 +266,7 @@ public:
     virtual bool System_Initiate() = 0;
     virtual void System_Shutdown() = 0;
     virtual bool System_Start() = 0;
+    // The last error of a call made on the calling thread ("" for none).
     virtual const char* System_GetErrorMessage() = 0;
     virtual void System_Log(const char* format, ...) = 0;
     virtual bool System_Launch(const char* url) = 0;
@@ -323,6 +324,10 @@ public:
     virtual bool Input_GetKeyState(int key) = 0;
     virtual const char* Input_GetKeyName(int key) = 0;
     virtual int Input_GetKey() = 0;
+    // The character typed in this frame (0: none) as its Unicode code point:
+    // printable ASCII, Latin-1 and the Cyrillic letters U+0410-U+044F, and the
+    // codes of Backspace (8), Tab (9), Enter (13) and Escape (27). The events'
+    // chr is the same.
     virtual int Input_GetChar() = 0;
     virtual bool Input_GetEvent(hgeInputEvent* event) = 0;
 

@@ -240,6 +240,54 @@ bool WriteFileAtomic(const std::string& name, const std::string& data)
     return true;
 }
 
+bool WriteWholeAt(int fd, long long offset, const std::string& data)
+{
+    if (fd < 0 || offset < 0)
+        return false;
+    size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t n =
+            ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // Shrinking a file needs no space; should it fail all the same,
+            // nothing more can be done here.
+            const int cut = ::ftruncate(fd, static_cast<off_t>(offset));
+            (void)cut;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AppendWhole(int fd, const std::string& data)
+{
+    if (fd < 0)
+        return false;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    return end >= 0 && WriteWholeAt(fd, end, data);
+}
+
+std::string AbsoluteFolder(const std::string& folder)
+{
+    std::string native = ToNativeSeparators(folder);
+    if (native.empty() || native[0] != '/')
+    {
+        char buffer[PATH_MAX];
+        const std::string current = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+        while (native == "." || native.compare(0, 2, "./") == 0)
+            native.erase(0, native.size() == 1 ? 1 : 2);
+        native = current + (native.empty() || current.back() == '/' ? "" : "/") + native;
+    }
+    if (native.back() != '/')
+        native += '/';
+    return native;
+}
+
 bool CreateDirectories(const std::string& folder)
 {
     const std::string native = ToNativeSeparators(folder);

@@ -39,6 +39,18 @@ std::vector<std::string> ListDirectory(const std::string& folder, bool filesOnly
 // `name` is either the old file or the new one, never half written.
 [[nodiscard]] bool WriteFileAtomic(const std::string& name, const std::string& data);
 
+// Writes `data` into the open file `fd` at `offset`, all of it or nothing: a
+// write refused part way (a full disk, a file-size limit) cuts the file back
+// to `offset`, so no piece of `data` stays behind; false then. For files that
+// grow by whole records, such as logs.
+[[nodiscard]] bool WriteWholeAt(int fd, long long offset, const std::string& data);
+// The same at the end of the file.
+[[nodiscard]] bool AppendWhole(int fd, const std::string& data);
+
+// The absolute form of a folder name, for messages: a relative one is taken
+// from the current folder ("." is the current folder itself); it ends in "/".
+std::string AbsoluteFolder(const std::string& folder);
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool CreateDirectories(const std::string& folder);
 

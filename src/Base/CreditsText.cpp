@@ -1,12 +1,11 @@
 #include "src/Base/CreditsText.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
-#include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/hge.h"
 
@@ -107,11 +106,9 @@ void CCreditsText::Render()
     const DWORD titleColour = (alpha << 24) | TITLE_RGB;
     const DWORD nameColour = (alpha << 24) | NAME_RGB;
 
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
-    hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
     for (const SLogo& logo : LOGOS)
     {
-        hgeSprite* sprite = resources ? resources->GetSprite(logo.sprite) : nullptr;
+        hgeSprite* sprite = Corvane::GetResourceScriptSprite(logo.sprite, "Credits");
         if (!sprite)
             continue;
         sprite->SetColor((alpha << 24) | 0xFFFFFF);

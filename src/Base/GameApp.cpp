@@ -4,11 +4,12 @@
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Saving/SaveDataFolder.h"
+#include "Corvane/Saving/SaveFailureNotice.h"
 #include "Corvane/Screens/MouseHolder.h"
 #include "platform/helpers/hgeAnimation.h"
-#include "platform/helpers/hgeResourceManager.h"
 #include "platform/hge/Cursor.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"
@@ -78,26 +79,47 @@ bool CanAppendTo(const std::string& file)
     return true;
 }
 
+std::string WarningTitle()
+{
+    Corvane::CLocalization& texts = Corvane::CLocalization::GetInstance();
+    return texts.HasString(Corvane::WARNING_KEY) ? texts.GetString(Corvane::WARNING_KEY)
+                                                 : std::string("Warning");
+}
+
 } // namespace
 
-void GameApp::ReportUnwritableSaveFolder()
+void GameApp::ReportSaveFolder()
 {
     // The folders the game writes to: the save folder (logs, settings,
     // console history) and its data/ sub-folder (profiles and games), which
     // the first save makes when it is missing.
-    const std::string saves = dataFolder.empty() ? std::string("./") : dataFolder;
-    std::string folder;
+    const std::string saves = platform::os::AbsoluteFolder(dataFolder);
+    const std::string tried =
+        saveFolderChoice.tried.empty()
+            ? std::string("no save folder could be made (there is no home folder)")
+            : "no save folder could be made in " + Corvane::TriedFoldersText(saveFolderChoice.tried);
+    bool nothingWillBeSaved = true;
+    const std::string nothingSaved =
+        "nothing will be saved (profiles, progress and settings stay as they were).";
+    std::string text;
     if (!Corvane::IsFolderWritable(dataFolder))
-        folder = saves;
+        text = saveFolderChoice.fallback
+                   ? "The game folder " + saves + " cannot be written and " + tried + ": " + nothingSaved
+                   : "The save folder " + saves + " cannot be written: " + nothingSaved;
     else if (platform::os::DirectoryExists(dataFolder + "data") &&
              !Corvane::IsFolderWritable(dataFolder + "data/"))
-        folder = saves + "data/";
+        text = "The save folder " + saves + "data/ cannot be written: " + nothingSaved;
+    else if (saveFolderChoice.fallback)
+    {
+        text = "The game saves in its own folder " + saves + ": " + tried +
+               ". Profiles, progress, settings and logs are kept there.";
+        nothingWillBeSaved = false;
+    }
     else
         return;
-    const std::string text =
-        "The save folder " + folder +
-        " cannot be written: nothing will be saved (profiles, progress and settings stay "
-        "as they were).";
+    // The saves to come fail without a message of their own: this one says it.
+    if (nothingWillBeSaved)
+        Corvane::CSaveFailureNotice::GetInstance().MarkTold();
     Corvane::CHtmlLog::GetInstance().Warning(Corvane::CHtmlLog::Escape(text));
     if (hge)
         hge->System_Log("%s", text.c_str());
@@ -105,10 +127,29 @@ void GameApp::ReportUnwritableSaveFolder()
     // the one place left.
     if (!CanAppendTo(Corvane::CHtmlLog::GetInstance().GetPath()) && !CanAppendTo(dataFolder + logFile))
         std::fprintf(stderr, "%s\n", text.c_str());
-    Corvane::CLocalization& texts = Corvane::CLocalization::GetInstance();
-    CApplication::DisplayMessage(texts.HasString(Corvane::WARNING_KEY) ? texts.GetString(Corvane::WARNING_KEY)
-                                                                       : std::string("Warning"),
-                                 text);
+    CApplication::DisplayMessage(WarningTitle(), text);
+}
+
+void GameApp::TellSaveFailure(const std::string& text)
+{
+    pendingSaveFailure = text;
+    // A game that is ending draws no more frames.
+    if (quit)
+        ShowSaveFailure();
+}
+
+void GameApp::ShowSaveFailure()
+{
+    if (pendingSaveFailure.empty())
+        return;
+    const std::string text = std::move(pendingSaveFailure);
+    pendingSaveFailure.clear();
+    if (hge)
+        hge->System_Log("%s", text.c_str());
+    if (quit)
+        CApplication::DisplayMessage(WarningTitle(), text);
+    else
+        DisplayMessage(WarningTitle(), text);
 }
 
 GameApp::GameApp()
@@ -118,6 +159,7 @@ GameApp::GameApp()
 
     AddGameScriptRows();
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    scripts.SetEnding(false);
     // The scripts run before the console is made (Constants.lua, the top
     // level of GameInit.lua) show their errors on it once it is.
     scripts.KeepEarlyErrors(true);
@@ -130,9 +172,10 @@ GameApp::GameApp()
     const int type = luabind::type(edition);
     collectorsEdition = type != LUA_TNIL && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(edition));
 
-    dataFolder = Corvane::GetSaveDataFolder(collectorsEdition ? "Quorvel Game Studios\\Larkspire\\CE"
-                                                              : "Quorvel Game Studios\\Larkspire\\SE",
-                                            ".");
+    saveFolderChoice = Corvane::ChooseSaveDataFolder(
+        collectorsEdition ? "Quorvel Game Studios\\Larkspire\\CE" : "Quorvel Game Studios\\Larkspire\\SE",
+        ".");
+    dataFolder = saveFolderChoice.folder;
     title = collectorsEdition ? L"Velmora Collector's Edition" : L"Velmora";
     version = std::wstring(L"build ") + BUILD_ID;
     iconId = 101;
@@ -142,6 +185,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    Corvane::CSaveFailureNotice::GetInstance().SetTeller(nullptr);
     Corvane::CScriptManager::GetInstance().KeepEarlyErrors(false);
     if (CGameManager::Exists())
         CGameManager::Instance().ReleaseScreens();
@@ -165,7 +209,9 @@ bool GameApp::Init()
     if (!CApplication::Init())
         return false;
     SetCursorMode(Corvane::CURSOR_SPRITE);
-    ReportUnwritableSaveFolder();
+    Corvane::CSaveFailureNotice::GetInstance().SetTeller([this](const std::string& text)
+                                                         { TellSaveFailure(text); });
+    ReportSaveFolder();
 
     CGameManager& gm = CGameManager::Instance();
     gm.SetDataFolder(dataFolder);
@@ -202,6 +248,7 @@ bool GameApp::IsAnimatedCursor(const std::string& name)
 
 bool GameApp::Update(float dt)
 {
+    ShowSaveFailure();
     if (!delayedCursorName.empty())
     {
         delayedCursorCountdown -= dt;
@@ -249,8 +296,7 @@ void GameApp::SetCustomCursor(const std::string& name)
     {
         cursor = std::make_shared<Corvane::CCursor>();
         cursor->name = name;
-        if (resourceManager)
-            cursor->animation = resourceManager->GetAnimation(name.c_str());
+        cursor->animation = Corvane::GetResourceScriptAnimation(name, "SetCustomCursor");
         if (cursor->animation)
             cursor->animation->Play();
         cursors[name] = cursor;
@@ -318,10 +364,13 @@ bool GameApp::Exit()
 void GameApp::PerformExit()
 {
     quit = true;
+    // The last frame and the shut-down still call scripts: none may hold the exit up.
+    Corvane::CScriptManager::GetInstance().SetEnding(true);
     if (hge)
         hge->Ini_SetInt("SYSTEM", "Windowed", hge->System_GetState(HGE_WINDOWED) ? 1 : 0);
     if (!CGameManager::Instance().SavePlayers())
         Corvane::CHtmlLog::GetInstance().Error("The profiles could not all be saved");
+    ShowSaveFailure(); // one told during the game but not shown yet
 }
 
 void GameApp::FullScreenChange()

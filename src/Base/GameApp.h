@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Corvane/Core/Application.h"
+#include "Corvane/Saving/SaveDataFolder.h"
 
 #include <map>
 #include <memory>
@@ -39,11 +40,21 @@ public:
 
     bool IsCollectorsEdition() const { return collectorsEdition; }
 
-    // When the save folder or its data/ sub-folder cannot be written, says
-    // so once: in the logs (on stderr where neither can be written) and in a
-    // message. The game runs on; nothing it saves there reaches the disk,
-    // and no file there changes.
-    void ReportUnwritableSaveFolder();
+    // Says once at start where the saves go when that is not where they
+    // should: when no save folder could be made and the game saves in its
+    // own folder, naming that folder and the ones tried; and when the save
+    // folder or its data/ sub-folder cannot be written (nothing will be
+    // saved), naming it. In the logs (on stderr where neither can be
+    // written) and in the platform's message box. The game runs on; a save
+    // folder that cannot be written keeps every file as it was.
+    void ReportSaveFolder();
+    // Tells the player of a failed save (see CSaveFailureNotice): at the next
+    // update through DisplayMessage, or at once in the platform's message
+    // box when the game is ending.
+    void TellSaveFailure(const std::string& text);
+
+    // How the save folder was chosen (the constructor's choice; tests set it).
+    Corvane::SSaveFolderChoice saveFolderChoice;
     bool IsScriptingReady() const { return scriptingReady; }
     float GetCursorAnimationTimer() const { return cursorAnimationTimer; }
 
@@ -51,6 +62,10 @@ public:
     static bool IsAnimatedCursor(const std::string& name);
 
 private:
+    // Shows a save failure waiting to be told, if any.
+    void ShowSaveFailure();
+
+    std::string pendingSaveFailure;
     std::string delayedCursorName;
     float delayedCursorCountdown = 0.0f;
     bool scriptingReady = false;

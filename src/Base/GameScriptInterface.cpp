@@ -12,6 +12,7 @@
 #include "Corvane/Core/ToolInfo.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffector.h"
+#include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "Corvane/Resources/ResourceManager.h"
@@ -19,7 +20,6 @@
 #include "Corvane/Screens/ScreenEx.h"
 #include "platform/helpers/hgeParticleSystem.h"
 #include "platform/helpers/hgeRect.h"
-#include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeVector.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"
@@ -316,9 +316,7 @@ Corvane::CAnimation* CreateAnimation(const std::string& texture, float x, float 
 
 hgeAnimation* GetAnimationScript(const std::string& name)
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
-    hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetAnimation(name.c_str()) : nullptr;
+    return Corvane::GetResourceScriptAnimation(name, "GetAnimation");
 }
 
 bool PreCacheTexture(const std::string& name)

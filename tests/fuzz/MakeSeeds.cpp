@@ -306,12 +306,16 @@ void Xml()
         gm.SetCurrentPlayer("Alpha", true);
         (void)gm.SavePlayers();
     }
-    std::string list;
+    std::string list, profileState;
     (void)platform::os::ReadFile(folder + "/data/users.xml", list);
+    (void)platform::os::ReadFile(folder + "/data/Alpha_state.xml", profileState);
+    Put("game_state", "seed-profile-state", profileState);
     // The first byte of a profile-list input: even, the bytes as they are; odd, the
-    // list as it parses with its checksum put right.
+    // list as it parses with its checksum put right; with the second bit, then
+    // lost with its copy and made again from the state files.
     Put("profile_list", "seed-list", std::string(1, '\0') + list);
     Put("profile_list", "seed-list-checked", std::string(1, '\1') + list);
+    Put("profile_list", "seed-list-lost-with-its-copy", std::string(1, '\3') + list);
     Put("xml", "seed-list", list);
     std::filesystem::remove_all(folder);
 }

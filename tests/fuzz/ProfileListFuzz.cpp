@@ -3,6 +3,9 @@
 // checksum), or the list as it parses with a correct checksum and a sound
 // state file for each profile it names, so the reading behind the check is
 // reached too. A list that loads saves and loads again as the same profiles.
+// With the first byte's second bit set, both list files are then lost, and
+// the list made again from the state files the save wrote must hold every
+// profile, in order (files left beside them may add more), and the current one.
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/HtmlLogQuiet.h"
 
@@ -133,5 +136,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   "a saved profile list loads again");
     fuzz::Require(Names() == names && CurrentName() == current,
                   "a saved profile list reads back as the same profiles");
+    if (data[0] & 2)
+    {
+        std::ofstream(ListFile(), std::ios::binary) << "<Players><Profiles";
+        std::ofstream(ListFile() + ".bak", std::ios::binary) << "<Players/";
+        (void)manager->LoadPlayers();
+        const std::vector<std::string> rebuilt = Names();
+        size_t next = 0;
+        for (const std::string& name : rebuilt)
+            if (next < names.size() && name == names[next])
+                ++next;
+        // (A list of no profiles leaves nothing to make it again from.)
+        fuzz::Require(names.empty() || (manager->last_players_load_result_.empty() && next == names.size() &&
+                                        CurrentName() == current),
+                      "a lost profile list is made again with every profile of the sound state files");
+    }
     return 0;
 }

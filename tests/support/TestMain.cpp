@@ -1,3 +1,5 @@
+#include "platform/os/MessageBoxProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +13,8 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+    // A message box shown by a test is a start of this program of its own.
+    platform::os::MessageBoxProcess::ServeIfAsked(argc, argv);
     // No display, no sound card: the same environment whether CTest or a developer starts
     // the program. Values set by the caller win.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

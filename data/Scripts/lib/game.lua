@@ -64,8 +64,7 @@ end
 -- and the interlude movie (after the first) or the credits (after the last) follow.
 function Game.LevelFinished(levelObject)
     local _, index = Game.LevelByName(levelObject.name)
-    Progress.ReachLevel(math.min(index + 1, #LEVELS))
-    Progress.TraceProfile("saved")
+    Progress.TraceSave("saved", Progress.ReachLevel(math.min(index + 1, #LEVELS)))
     Game.level = nil
     levelObject.screen:DestroySelf()
     if index < #LEVELS then
@@ -105,8 +104,11 @@ end
 
 function Game.AutoSave()
     if Progress.PlayerName() then
-        GM:SavePlayers()
-        Trace.Event("profile", "autosaved", Progress.PlayerName())
+        if GM:SavePlayers() then
+            Trace.Event("profile", "autosaved", Progress.PlayerName())
+        else
+            Progress.TraceSave("autosaved", false)
+        end
     end
     Game.StartAutoSave()
 end

@@ -29,12 +29,24 @@ function Progress.LevelReachedOf(player)
     return 1
 end
 
+-- Keeps the level reached and saves the profiles; true when the save went
+-- through (the program tells the player of the first save that fails).
 function Progress.ReachLevel(index)
     local state = State()
     if state and index > Progress.LevelReached() then
         state:SetState(LEVEL_REACHED, tostring(index))
     end
-    GM:SavePlayers()
+    return GM:SavePlayers()
+end
+
+-- "profile <when> ..." for a save that went through; "profile save-failed
+-- <when> <name>" for one that did not, which is never traced as saved.
+function Progress.TraceSave(when, saved, name)
+    if saved then
+        Progress.TraceProfile(when)
+    else
+        Trace.Event("profile", "save-failed", when, name or Progress.PlayerName() or "none")
+    end
 end
 
 -- The saved hint charge of the current profile ("HintTimer", kept by the panel).

@@ -62,8 +62,7 @@ function Options:OnFullScreenChange()
 end
 
 function Options:OnBack()
-    GM:SavePlayers()
-    Progress.TraceProfile("saved")
+    Progress.TraceSave("saved", GM:SavePlayers())
     Game.Show("menu")
 end
 

@@ -119,8 +119,11 @@ function Profiles:OnCreate()
         return
     end
     GM:SetCurrPlayer(name)
-    GM:SavePlayers()
-    Trace.Event("profile", "created", name)
+    if GM:SavePlayers() then
+        Trace.Event("profile", "created", name)
+    else
+        Progress.TraceSave("created", false, name)
+    end
     Progress.TraceProfile("chosen")
     self.field:SetText("")
     self:Say("")
@@ -149,8 +152,7 @@ function Profiles:OnChoose()
         return
     end
     GM:SetCurrPlayer(name)
-    GM:SavePlayers()
-    Progress.TraceProfile("chosen")
+    Progress.TraceSave("chosen", GM:SavePlayers())
     Game.Show("menu")
 end
 
@@ -172,8 +174,11 @@ function Profiles:OnDeleteConfirmed()
     local name = self.deleting
     self.deleting = nil
     GM:DeletePlayer(name)
-    GM:SavePlayers()
-    Trace.Event("profile", "deleted", name)
+    if GM:SavePlayers() then
+        Trace.Event("profile", "deleted", name)
+    else
+        Progress.TraceSave("deleted", false, name)
+    end
     if self.selected == name then
         self.selected = Progress.PlayerName()
     end

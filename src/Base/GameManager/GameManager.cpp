@@ -5,6 +5,7 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/Checksum.h"
+#include "Corvane/Saving/SaveFailureNotice.h"
 #include "Corvane/Screens/ScreenEx.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"
@@ -12,8 +13,10 @@
 #include "src/Base/GameScriptRows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 using Corvane::CHtmlLog;
 using Corvane::SPlayer;
@@ -172,7 +175,9 @@ std::string CGameManager::FreeStem(const std::string& natural) const
     {
         const std::string suffix = "~" + std::to_string(n);
         const std::string stem = natural.substr(0, MAX_FILE_STEM_LENGTH - suffix.size()) + suffix;
-        if (!StemTaken(stem) && !platform::os::FileExists(PathOfStem(stem)))
+        const std::string copy = LastGoodCopy(PathOfStem(stem));
+        if (!StemTaken(stem) && !platform::os::FileExists(PathOfStem(stem)) &&
+            (copy.empty() || !platform::os::FileExists(copy)))
             return stem;
     }
 }
@@ -218,7 +223,92 @@ std::shared_ptr<Element> SoundProfiles(XMLDocument& list)
     return LastChild(list.GetRootElement(), "Profiles");
 }
 
+// A state file that loads and whose checksum holds.
+bool SoundState(XMLDocument& state, const std::string& path)
+{
+    const bool opened = state.Load(path);
+    const bool missing = !opened && state.GetErrorId() == ERROR_OPENING_FILE;
+    return !missing && !Corvane::VerifyChecksum(state, "Data");
+}
+
+// Makes the last good copy beside a file that was just read sound the same
+// as the file (nothing is written when it is already).
+void KeepLastGoodCopy(const std::string& file, const std::string& copy)
+{
+    std::string text, kept;
+    if (!copy.empty() && platform::os::ReadFile(file, text) &&
+        (!platform::os::ReadFile(copy, kept) || kept != text))
+        (void)platform::os::WriteFileAtomic(copy, text);
+}
+
+// The `Profile` element a state file keeps about its profile (inside `Data`,
+// so the checksum holds it too); empty for files written before it existed.
+std::shared_ptr<Element> ProfileRecord(const XMLDocument& state)
+{
+    return LastChild(LastChild(state.GetRootElement(), "Data"), "Profile");
+}
+
+// The entries of `folder` that are state files or their last good copies, as stems.
+std::set<std::string> StateFileStems(const std::string& folder)
+{
+    const std::string ending = STATE_FILE_ENDING;
+    const std::string copyEnding = ending + LAST_GOOD_ENDING;
+    std::set<std::string> stems;
+    for (const std::string& entry : platform::os::ListDirectory(folder, true))
+    {
+        for (const std::string& end : {ending, copyEnding})
+        {
+            if (entry.size() > end.size() && entry.compare(entry.size() - end.size(), end.size(), end) == 0)
+            {
+                // Only names in the form the game gives its files (longer ones
+                // made elsewhere included).
+                const std::string stem = entry.substr(0, entry.size() - end.size());
+                if (!stem.empty() && ProfileFileStem(stem) == stem)
+                    stems.insert(stem);
+            }
+        }
+    }
+    return stems;
+}
+
 } // namespace
+
+CGameManager::EStateFile CGameManager::ReadStateFile(const std::string& file, bool mayReplace,
+                                                     std::string& readFrom, XMLDocument& state) const
+{
+    readFrom = file;
+    const std::string copy = LastGoodCopy(file);
+    if (SoundState(state, file))
+    {
+        KeepLastGoodCopy(file, copy);
+        return EStateFile::Sound;
+    }
+    const bool missing = state.GetErrorId() == ERROR_OPENING_FILE;
+    XMLDocument kept("");
+    if (copy.empty() || !SoundState(kept, copy))
+        return missing ? EStateFile::Missing : EStateFile::Damaged;
+    std::string text;
+    if (mayReplace && (missing || MoveFileAside(file, "damaged")) && platform::os::ReadFile(copy, text) &&
+        platform::os::WriteFileAtomic(file, text))
+        readFrom = file;
+    else
+        readFrom = copy;
+    CHtmlLog::GetInstance().Warning("The state file " + CHtmlLog::Escape(file) +
+                                    (missing ? " is missing" : " is damaged") + "; its last good copy " +
+                                    CHtmlLog::Escape(copy) + " takes its place");
+    (void)state.Load(readFrom); // the copy's text, wherever it is now
+    return EStateFile::Restored;
+}
+
+bool CGameManager::HasStateFiles() const
+{
+    return !StateFileStems(StateFolder()).empty();
+}
+
+std::string CGameManager::StateFolder() const
+{
+    return FolderOf(PathOfStem("x"));
+}
 
 bool CGameManager::LoadPlayers()
 {
@@ -227,28 +317,28 @@ bool CGameManager::LoadPlayers()
 
     XMLDocument list("");
     const bool opened = list.Load(profilesFile_);
+    const bool missing = !opened && list.GetErrorId() == ERROR_OPENING_FILE;
     last_players_load_result_.clear();
     bool sound = true;
 
-    if (!opened && list.GetErrorId() == ERROR_OPENING_FILE)
+    if (missing && !platform::os::FileExists(BackupFile()) && !HasStateFiles())
     {
         // No profile list yet: the players keep what they had.
     }
-    else if (const std::shared_ptr<Element> profiles = SoundProfiles(list))
+    else if (const std::shared_ptr<Element> profiles = missing ? nullptr : SoundProfiles(list))
     {
         sound = ReadProfiles(profiles);
         // The copy to fall back on follows the last list read sound.
-        std::string text, kept;
-        if (platform::os::ReadFile(profilesFile_, text) &&
-            (!platform::os::ReadFile(BackupFile(), kept) || kept != text))
-            (void)platform::os::WriteFileAtomic(BackupFile(), text);
+        KeepLastGoodCopy(profilesFile_, BackupFile());
     }
     else
     {
         sound = false;
-        const bool damaged = Corvane::VerifyChecksum(list, "Profiles");
+        const bool damaged = !missing && Corvane::VerifyChecksum(list, "Profiles");
         CHtmlLog::GetInstance().Error("The profile list " + CHtmlLog::Escape(profilesFile_) +
-                                      (damaged ? " is damaged" : " has no profiles"));
+                                      (missing   ? " is missing"
+                                       : damaged ? " is damaged"
+                                                 : " has no profiles"));
         XMLDocument backup("");
         std::shared_ptr<Element> kept;
         if (backup.Load(BackupFile()))
@@ -264,9 +354,24 @@ bool CGameManager::LoadPlayers()
         }
         else
         {
-            last_players_load_result_ = PROFILES_CORRUPTED;
-            if (!damaged)
-                ClearPlayers();
+            // The copy is damaged too: it is kept aside as well, and the list
+            // is made again from the state files that are sound.
+            if (platform::os::FileExists(BackupFile()))
+                (void)MoveFileAside(BackupFile(), "damaged");
+            if (RebuildFromStateFiles())
+            {
+                if (!missing && !damaged) // a list without profiles: kept aside all the same
+                    (void)MoveFileAside(profilesFile_, "damaged");
+                std::string failed;
+                if (!WriteList(failed))
+                    Corvane::CSaveFailureNotice::GetInstance().Report("the list of profiles", failed);
+            }
+            else
+            {
+                last_players_load_result_ = PROFILES_CORRUPTED;
+                if (!damaged)
+                    ClearPlayers();
+            }
         }
     }
 
@@ -314,10 +419,11 @@ bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
         }
         const std::string path = PathOfStem(stem);
         XMLDocument state("");
-        const bool stateOpened = state.Load(source);
-        const bool missing = !stateOpened && state.GetErrorId() == ERROR_OPENING_FILE;
-        if (missing || Corvane::VerifyChecksum(state, "Data"))
+        std::string readFrom;
+        const EStateFile found = ReadStateFile(source, source == path, readFrom, state);
+        if (found == EStateFile::Missing || found == EStateFile::Damaged)
         {
+            const bool missing = found == EStateFile::Missing;
             if (currentName == name)
                 currentName.clear();
             last_players_load_result_ = PROFILE_CORRUPTED + name;
@@ -328,10 +434,12 @@ bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
             sound = false;
             continue;
         }
+        if (found == EStateFile::Restored)
+            sound = false; // damaged, but nothing was lost
         SPlayer* player = new SPlayer(name, path);
-        if (source != path)
-            (void)player->gameState.Load(source);
-        player->preferences.Load(source);
+        if (readFrom != path)
+            (void)player->gameState.Load(readFrom);
+        player->preferences.Load(readFrom);
         players_.push_back(player);
         stems_[player] = stem;
     }
@@ -340,34 +448,114 @@ bool CGameManager::ReadProfiles(const std::shared_ptr<Element>& profiles)
     return sound;
 }
 
+bool CGameManager::RebuildFromStateFiles()
+{
+    struct SFound
+    {
+        SPlayer* player;
+        std::string stem;
+        int position; // as the file says; INT_MAX when it cannot tell
+        bool current;
+    };
+    std::vector<SFound> found;
+    for (const std::string& stem : StateFileStems(StateFolder()))
+    {
+        const std::string path = PathOfStem(stem);
+        XMLDocument state("");
+        std::string readFrom;
+        const EStateFile kind = ReadStateFile(path, true, readFrom, state);
+        if (kind == EStateFile::Missing || kind == EStateFile::Damaged)
+            continue; // nothing sound to make a profile of; the file stays as it is
+        // The file names its profile, its place in the list and whether it was
+        // current; a file without that (or naming a profile whose file it
+        // cannot be) gives the name its stem was made from, and goes last.
+        const std::shared_ptr<Element> record = ProfileRecord(state);
+        const std::string recorded = record ? record->GetAttributeValue<std::string>("Name") : std::string();
+        const bool fits = record && record->HasAttribute("Name") && StemFitsName(stem, recorded);
+        const std::string name = fits ? recorded : ProfileNameOfStem(stem);
+        if (name.empty() || name.find('\0') != std::string::npos)
+            continue; // no name the list can hold (the file is there: its length is no problem)
+        SPlayer* player = new SPlayer(name, path);
+        if (readFrom != path)
+            (void)player->gameState.Load(readFrom);
+        player->preferences.Load(readFrom);
+        const int position =
+            fits && record->HasAttribute("Position") ? record->GetAttributeValue<int>("Position") : INT_MAX;
+        found.push_back({player, stem, position, fits && record->GetAttributeValue<int>("Current") == 1});
+    }
+    if (found.empty())
+        return false;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SFound& a, const SFound& b) { return a.position < b.position; });
+
+    ClearPlayers();
+    std::string names, current;
+    for (const SFound& f : found)
+    {
+        players_.push_back(f.player);
+        stems_[f.player] = f.stem;
+        names += (names.empty() ? "" : ", ") + f.player->name;
+        if (f.current && current.empty())
+            current = f.player->name;
+    }
+    CHtmlLog::GetInstance().Warning(
+        "The profile list and its copy were damaged or missing: the list was made "
+        "again from the state files that are sound (" +
+        CHtmlLog::Escape(names) + ")");
+    if (!current.empty())
+        SetCurrentPlayer(current, true);
+    return true;
+}
+
 bool CGameManager::SavePlayers()
 {
-    const bool states = WriteStateFiles();
-    const bool list = WriteList();
+    std::string failed;
+    const bool states = WriteStateFiles(failed);
+    const bool list = WriteList(failed);
+    if (!states || !list)
+        Corvane::CSaveFailureNotice::GetInstance().Report("your profiles and progress", failed);
     return states && list;
 }
 
-bool CGameManager::WriteStateFiles()
+bool CGameManager::WriteStateFiles(std::string& failed)
 {
     bool written = true;
-    for (const SPlayer* player : players_)
+    for (size_t i = 0; i < players_.size(); ++i)
     {
+        const SPlayer* player = players_[i];
         XMLDocument state("GameState");
         const std::shared_ptr<Element> stateRoot = state.GetRootElement();
         player->gameState.SaveToElement(stateRoot);
         player->preferences.SaveToElement(stateRoot);
+        // Whose file it is, for a profile list that has to be made again.
+        for (const auto& child : stateRoot->GetElements())
+        {
+            if (!child || child->GetName() != "Data")
+                continue;
+            const auto record = std::make_shared<Element>("Profile");
+            record->AddAttribute("Name", player->name);
+            record->AddAttribute("Position", std::to_string(i));
+            if (player == currentPlayer_)
+                record->AddAttribute("Current", "1");
+            child->AddElement(record);
+        }
         const auto stateChecksum = std::make_shared<Element>("Checksum");
         for (const auto& child : stateRoot->GetElements())
             if (child && child->GetName() == "Data")
                 stateChecksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(child)));
         stateRoot->AddElement(stateChecksum);
-        if (!state.Save(player->gameState.GetPath()))
-            written = false;
+        // The last good copy follows the file, once the file is in place.
+        const std::string& path = player->gameState.GetPath();
+        const std::string copy = LastGoodCopy(path);
+        const bool saved = state.Save(path) && (copy.empty() || state.Save(copy));
+        if (!saved && written)
+            failed = XMLDocument::FilePath(path);
+        written = written && saved;
     }
     return written;
 }
 
-bool CGameManager::WriteList()
+bool CGameManager::WriteList(std::string& failed)
 {
     XMLDocument list("Players");
     const std::shared_ptr<Element> root = list.GetRootElement();
@@ -388,7 +576,11 @@ bool CGameManager::WriteList()
     }
     checksum->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(profiles)));
     // The copy beside it is the last list known to be sound: written only after the list.
-    return list.Save(profilesFile_) && list.Save(BackupFile());
+    if (list.Save(profilesFile_) && list.Save(BackupFile()))
+        return true;
+    if (failed.empty())
+        failed = XMLDocument::FilePath(profilesFile_);
+    return false;
 }
 
 bool CGameManager::AddPlayer(const std::string& name)
@@ -414,8 +606,11 @@ bool CGameManager::AddPlayer(const std::string& name)
         }
     }
     const std::string path = PathOfStem(stem);
-    // A state file left by an earlier profile of this name is kept aside.
+    // A state file left by an earlier profile of this name is kept aside,
+    // and so is its last good copy: neither is this profile's.
     (void)MoveFileAside(path, "old");
+    if (const std::string copy = LastGoodCopy(path); !copy.empty())
+        (void)MoveFileAside(copy, "old");
 
     SPlayer* player = new SPlayer(name, path);
     Corvane::CApplication* app = Application();
@@ -445,16 +640,21 @@ bool CGameManager::DeletePlayer(const std::string& name)
 
     // The list must stop naming the profile before its file goes, or an
     // interruption in between brings it back as damaged.
-    if (!WriteList())
+    std::string failed;
+    if (!WriteList(failed))
     {
         CHtmlLog::GetInstance().Warning(
             "The state file " + CHtmlLog::Escape(path) +
             " of the deleted profile was kept: the profile list could not be written");
+        Corvane::CSaveFailureNotice::GetInstance().Report("the list of profiles", failed);
         return true;
     }
-    const std::string file = platform::os::ResolvePath(path);
-    if (platform::os::FileExists(file))
-        std::remove(file.c_str());
+    for (const std::string& each : {path, LastGoodCopy(path)})
+    {
+        const std::string file = each.empty() ? each : platform::os::ResolvePath(each);
+        if (!file.empty() && platform::os::FileExists(file))
+            std::remove(file.c_str());
+    }
     return true;
 }
 

@@ -9,9 +9,15 @@
 // would be one where letter case is not told apart, the later one in the
 // list keeps its progress in a file of its own, named by the `File`
 // attribute of its `Player` element. A file that fails its check is moved
-// aside (one copy per file), never deleted. Each profile list that was read
-// or written sound is also kept as "users.xml.bak", which takes the list's
-// place when the list is damaged.
+// aside (one copy per file), never deleted. Each file that was read or
+// written sound is also kept as its last good copy ("users.xml.bak",
+// "<name>_state.xml.bak"), which takes the file's place when the file is
+// damaged or missing. A state file also names its profile, its place in the
+// list and whether it was current, so that a list lost with its copy is made
+// again from the state files that are sound.
+//
+// A save that fails returns false, is logged, and the first of a session is
+// told to the player (see CSaveFailureNotice).
 #pragma once
 
 #include "Corvane/Core/Timer/Timer.h"
@@ -60,21 +66,27 @@ public:
 
     // Reads the profile list and each profile's state file. False when the
     // list or a profile was damaged (see last_players_load_result_); a missing
-    // list is no failure. A damaged list is replaced by the last sound copy
-    // when there is one (the message then stays empty: nothing was lost).
-    // Temporary files an interrupted save left behind are removed first.
+    // list is no failure when there is nothing to make one of. A damaged list,
+    // or a damaged state file, is replaced by its last good copy when that is
+    // sound (the message then stays empty: nothing was lost). When the list
+    // and its copy are both lost, the list is made again from the sound state
+    // files and written. Temporary files an interrupted save left behind are
+    // removed first.
     [[nodiscard]] bool LoadPlayers();
-    // Writes every state file, then the profile list and its sound copy.
-    // False when a file could not be written.
+    // Writes every state file, then the profile list, each followed by its
+    // last good copy. False when a file could not be written; the files that
+    // could not be written are left as they were.
     [[nodiscard]] bool SavePlayers();
 
     // A new profile unless one of exactly this name exists, one whose state
     // file would be the same file, or the name can never be saved (empty, a
     // NUL byte, too long for a file name): those give false and a log line.
     bool AddPlayer(const std::string& name);
-    // Removes the profile of exactly this name. The profiles are saved
-    // without it first, and its state file is deleted only once the list no
-    // longer names it (kept when the list could not be written).
+    // Removes the profile of exactly this name. The profile list is saved
+    // without it first, and its state file (with its copy) is deleted only
+    // once the list no longer names it (kept when the list could not be
+    // written: that failure is reported like any failed save). False only
+    // when there is no such profile.
     bool DeletePlayer(const std::string& name);
     // The first profile whose name equals `name` ignoring ASCII case.
     Corvane::SPlayer* GetPlayer(const std::string& name) const;
@@ -131,11 +143,33 @@ private:
     // Replaces the players by the `Player` elements of `profiles`; false when
     // a profile was damaged or missing.
     bool ReadProfiles(const std::shared_ptr<Corvane::XMLDocument::XMLElement>& profiles);
-    // Every profile's state file; false when one could not be written.
-    bool WriteStateFiles();
+    // Replaces the players by a profile for each sound state file (or last
+    // good copy) in the folder, in the order the files tell, the current one
+    // selected; false, with the players as they were, when there is none.
+    bool RebuildFromStateFiles();
+
+    enum class EStateFile
+    {
+        Sound,    // the file itself
+        Restored, // its last good copy, put in its place (when `mayReplace`)
+        Missing,  // neither
+        Damaged,  // neither; the file is there
+    };
+    // Reads a state file into `state`, or its last good copy when the file is
+    // damaged or missing; `readFrom` names the file that was read. A sound
+    // file's copy is brought up to date.
+    EStateFile ReadStateFile(const std::string& file, bool mayReplace, std::string& readFrom,
+                             Corvane::XMLDocument& state) const;
+    // The folder of the state files, and whether it holds any (or copies).
+    std::string StateFolder() const;
+    bool HasStateFiles() const;
+
+    // Every profile's state file; false when one could not be written, whose
+    // name then goes to `failed` (unless it names one already).
+    bool WriteStateFiles(std::string& failed);
     // The profile list and the copy of it kept beside it; false when either
-    // could not be written.
-    bool WriteList();
+    // could not be written, likewise.
+    bool WriteList(std::string& failed);
 
     Players players_;
     std::map<const Corvane::SPlayer*, std::string> stems_; // state file stem per profile

@@ -47,6 +47,50 @@ std::string ProfileFileStem(const std::string& name)
     return out;
 }
 
+namespace
+{
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string ProfileNameOfStem(const std::string& stem)
+{
+    std::string name;
+    for (size_t i = 0; i < stem.size(); ++i)
+    {
+        const int high = stem[i] == '%' && i + 2 < stem.size() ? HexDigit(stem[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(stem[i + 2]) : -1;
+        if (low >= 0)
+        {
+            name += static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        else
+            name += stem[i];
+    }
+    return ProfileFileStem(name) == stem ? name : stem;
+}
+
+bool StemFitsName(const std::string& stem, const std::string& name)
+{
+    const std::string natural = ProfileFileStem(name);
+    if (stem == natural)
+        return true;
+    const size_t tilde = stem.rfind('~');
+    if (tilde == std::string::npos || tilde + 1 >= stem.size() ||
+        stem.find_first_not_of("0123456789", tilde + 1) != std::string::npos)
+        return false;
+    return natural.compare(0, tilde, stem, 0, tilde) == 0 && natural.size() >= tilde;
+}
+
 bool SameProfileFile(const std::string& stemA, const std::string& stemB)
 {
     if (stemA.size() != stemB.size())
@@ -66,6 +110,15 @@ std::string ProfileNameProblem(const std::string& name)
     if (!IsUsableFileStem(ProfileFileStem(name)))
         return "the name is too long for a file name";
     return std::string();
+}
+
+std::string LastGoodCopy(const std::string& file)
+{
+    const size_t separator = file.find_last_of("/\\");
+    const size_t nameLength = separator == std::string::npos ? file.size() : file.size() - separator - 1;
+    if (nameLength + std::strlen(LAST_GOOD_ENDING) > MAX_FILE_NAME_LENGTH)
+        return std::string();
+    return file + LAST_GOOD_ENDING;
 }
 
 bool IsUsableFileStem(const std::string& stem)

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <luabind/detail/class_registry.hpp>
 #include <memory>
+#include <thread>
 
 using namespace OrvexFramework;
 using Corvane::CMusicEntity;
@@ -150,6 +152,80 @@ TEST_F(CMusicEntityTest, EndHandlersCallTheScriptOnce)
     track->GetStream()->SetPosition(track->GetStream()->GetLength());
     manager.Update(0.01f);
     EXPECT_FALSE(track->HasEndCallback());
+}
+
+// The script loops the music from its end handler, started with a fade: the
+// handler runs once for each time the music ends, and the music goes on.
+TEST_F(CMusicEntityTest, AHandlerThatPlaysTheMusicAgainRunsOncePerEnd)
+{
+    lua_State* L = ScriptState();
+    CScriptManager::GetInstance().RunString("ends = 0 "
+                                            "function OnLoopEnd() ends = ends + 1 "
+                                            "  loop:PlayMusic(true, 'OnLoopEnd') end");
+    CMusicEntity entity("theme");
+    luabind::globals(L)["loop"] = &entity;
+    entity.PlayMusic(true, "OnLoopEnd");
+    for (int end = 1; end <= 2; ++end)
+    {
+        NearTheEnd(); // 0.1 s left, inside the last 0.2 s in which the end is announced
+        for (int frame = 0; frame < 15; ++frame) // 0.15 s of frames: past the end
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            manager.Update(0.01f);
+        }
+        EXPECT_EQ(luabind::object_cast<int>(luabind::globals(L)["ends"]), end);
+        EXPECT_TRUE(entity.IsPlaying()) << "played again after end " << end;
+    }
+    luabind::globals(L)["loop"] = luabind::nil;
+}
+
+// The same loop through OpenAL Soft (its null output, in real time) on a piece
+// of 0.6 s: each call comes in the last moments of a play-through, and the
+// piece has started again before the next one.
+TEST_F(CMusicEntityTest, AHandlerThatPlaysTheMusicAgainRunsOncePerEndThroughOpenAl)
+{
+    CAudioManager openal;
+    openal.SetDevice(audio::OpenDevice(""));
+    ASSERT_TRUE(openal.LoadMusic(
+        "short", folder.Tone("short.wav", audio::FileFormat::Wav, 44100, 1, 0.6f, 440.0f), 1.0f));
+    lua_State* L = ScriptState();
+    CScriptManager::GetInstance().RunString("ends = 0 "
+                                            "function OnLoopEnd() ends = ends + 1 "
+                                            "  loop:PlayMusic(true, 'OnLoopEnd') end");
+    CMusicEntity entity("short");
+    ASSERT_NE(entity.GetTrack(), nullptr);
+    CMusicTrack& piece = *entity.GetTrack();
+    luabind::globals(L)["loop"] = &entity;
+    entity.PlayMusic(true, "OnLoopEnd");
+    int ends = 0;
+    bool startedAgain = true; // the first play-through has just started
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1400))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const float position = piece.GetPosition();
+        const bool playing = piece.IsPlaying(); // not when a stalled frame let it end
+        openal.Update(0.01f);
+        const int now = luabind::object_cast<int>(luabind::globals(L)["ends"]);
+        if (now != ends)
+        {
+            EXPECT_EQ(now, ends + 1) << "one call in one frame";
+            if (playing)
+            {
+                EXPECT_GT(position, 0.3f) << "called in the last moments, at " << position << " s";
+            }
+            EXPECT_TRUE(startedAgain) << "called twice for the play-through ending at " << position << " s";
+            if (!startedAgain)
+                break;
+            ends = now;
+            startedAgain = false;
+        }
+        else if (position < 0.2f)
+            startedAgain = true;
+    }
+    EXPECT_GE(ends, 2);
+    EXPECT_TRUE(entity.IsPlaying());
+    luabind::globals(L)["loop"] = luabind::nil;
 }
 
 TEST_F(CMusicEntityTest, ScriptClassesAndFactories)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace OrvexFramework;
 using testsupport::MakeFakeStream;
@@ -193,6 +194,45 @@ TEST_F(CMusicTrackTest, EndCallbackMayPlayAgainWithANewOne)
     track.Update(0.01f);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(second, 1);
+}
+
+// A handler that plays the music again, the way a script loops it: called once
+// for each end, and the music goes on. With fading the end is announced 0.2 s
+// before it, and the Play then starts the piece again from its beginning; without,
+// the piece has ended and starts again.
+TEST_F(CMusicTrackTest, AnEndHandlerThatPlaysAgainIsCalledOncePerEnd)
+{
+    struct Case
+    {
+        bool fading;
+        int ends; // in 2.5 s of the one-second piece
+    };
+    for (const Case c : {Case{true, 3}, Case{false, 2}})
+    {
+        SCOPED_TRACE(c.fading ? "fading" : "not fading");
+        track.Stop();
+        stream->Reset();
+        track.SetFadeEnabled(c.fading);
+        ended = 0;
+        std::function<void()> again = [&]
+        {
+            ++ended;
+            track.Play(again);
+        };
+        track.Play(again);
+        for (int frame = 0; frame < 250; ++frame)
+        {
+            if (stream->playing) // the stream moves on by itself and stops at its end
+            {
+                stream->position += 441;
+                if (stream->position >= stream->length)
+                    stream->End();
+            }
+            track.Update(0.01f);
+        }
+        EXPECT_EQ(ended, c.ends);
+        EXPECT_TRUE(stream->playing);
+    }
 }
 
 TEST_F(CMusicTrackTest, StopDropsAndResumeKeepsTheCallback)

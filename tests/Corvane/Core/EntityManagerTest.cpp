@@ -403,10 +403,11 @@ TEST(EntityManagerTest, ADepthChangeMovesTheWholeSubtreeAndKeepsItsOrder)
     f.manager.Render();
     EXPECT_EQ(f.Take(), (Lines{"render other", "render own", "render scene", "render a", "render b"}));
 
-    // Re-attaching asks for no sort; the next sort places the entity by its new chain.
+    // Re-attaching places the entity by its new chain at the next render: b
+    // leaves layer 7 for other's layer 0, at 1.1 just behind it.
     b->AttachTo(other);
     f.manager.Render();
-    EXPECT_EQ(f.Take(), (Lines{"render other", "render own", "render scene", "render a", "render b"}));
+    EXPECT_EQ(f.Take(), (Lines{"render other", "render b", "render own", "render scene", "render a"}));
     a->SetZ(0.5f);
     f.manager.Render();
     EXPECT_EQ(f.Take(), (Lines{"render other", "render b", "render own", "render scene", "render a"}));
@@ -438,9 +439,48 @@ TEST(EntityManagerTest, ChildrenOfADeletedParentArePlacedByTheirOwnChain)
     EXPECT_EQ(f.Take(), (Lines{"render other", "render child"}));
 
     delete parent; // the child is a root now, of layer 0
-    other->SetZ(0.5f);
     f.manager.Render();
     EXPECT_EQ(f.Take(), (Lines{"delete parent", "render child", "render other"}));
+}
+
+// Attaching and detaching change an entity's layer and screen depth, so the
+// next render draws it in its new place without any depth being set.
+TEST(EntityManagerTest, ReParentingTakesItsNewPlaceAtTheNextRender)
+{
+    struct Case
+    {
+        const char* what;
+        bool attachFirst; // a starts under p
+        std::function<void(CEntity& a, CEntity& p)> change;
+        Lines drawn;
+    };
+    const Case cases[] = {
+        {"attached: a at 1 + 5 goes behind p",
+         false,
+         [](CEntity& a, CEntity& p) { a.AttachTo(&p); },
+         {"render b", "render p", "render a"}},
+        {"detached: a back at 1 comes first",
+         true,
+         [](CEntity& a, CEntity&) { a.Detach(); },
+         {"render a", "render b", "render p"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        Probe* p = f.Make("p");
+        Probe* a = f.Make("a", c.attachFirst ? p : nullptr);
+        Probe* b = f.Make("b");
+        p->SetZ(5);
+        a->SetZ(1);
+        b->SetZ(2);
+        f.manager.Update(0);
+        f.manager.Render();
+        f.Take();
+        c.change(*a, *p);
+        f.manager.Render();
+        EXPECT_EQ(f.Take(), c.drawn);
+    }
 }
 
 // Random changes to a tree: after every render the list is what a stable sort
@@ -520,7 +560,13 @@ TEST(EntityManagerTest, IncrementalSortAgreesWithAFullStableSortThroughRandomCha
         const bool sorts = f.manager.IsResortNeeded();
         const std::vector<CEntity*> before = f.manager.GetRenderList();
         f.manager.Render();
-        EXPECT_EQ(f.manager.GetRenderList(), sorts ? freshOrder(before) : before);
+        // Drawn in order whether or not a sort was asked for: a change that
+        // moves an entity must ask for one.
+        EXPECT_EQ(f.manager.GetRenderList(), freshOrder(before));
+        if (!sorts)
+        {
+            EXPECT_EQ(f.manager.GetRenderList(), before) << "nothing was sorted";
+        }
         f.Take();
     }
 }

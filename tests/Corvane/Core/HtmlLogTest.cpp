@@ -1,5 +1,7 @@
 #include "Corvane/Core/HtmlLog.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,6 +216,90 @@ TEST_F(CHtmlLogTest, UnwritablePathDropsRows)
     log.SetPath(root + "/missing/folder/Log.html");
     log.Info("dropped");
     SUCCEED();
+}
+
+// On a full disk (a file-size limit, wherever it falls in the new row) a row
+// is left out whole: the file is the log as it was, ending with its footer,
+// never inside a row. A new run that finds no room keeps the old file whole.
+TEST_F(CHtmlLogTest, AFullDiskDropsTheRowWhole)
+{
+    Run(2);
+    const std::string before = Slurp(path);
+    log.Info("a row that fits");
+    const size_t rowSize = Slurp(path).size() - before.size();
+    Spit(path, before);
+    for (size_t room : {size_t(0), size_t(1), rowSize / 2, rowSize - 1})
+    {
+        SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(rowSize) + " bytes");
+        {
+            testsupport::ScopedFileSizeLimit full(before.size() + room);
+            ASSERT_TRUE(full.Active());
+            log.Error("a row that does not fit");
+        }
+        EXPECT_EQ(Slurp(path), before);
+    }
+    log.Info("room again");
+    const std::string after = Slurp(path);
+    EXPECT_NE(after.find("room again"), std::string::npos);
+    EXPECT_EQ(after.find("does not fit"), std::string::npos);
+    EXPECT_EQ(after.substr(after.size() - CHtmlLog::Footer().size()), CHtmlLog::Footer());
+
+    {
+        testsupport::ScopedFileSizeLimit full(after.size() + 100);
+        ASSERT_TRUE(full.Active());
+        log.SetPath(path);
+    }
+    EXPECT_EQ(Slurp(path), after);
+}
+
+// An error row written on every frame for a minute, with a text of its own
+// each time or the same: the same text is written the first few times and
+// then counted, a row every few seconds; different texts are all written,
+// as are repeated Info rows (the scripts' trace lines repeat on purpose).
+TEST_F(CHtmlLogTest, AnErrorRowRepeatedEveryFrameIsCounted)
+{
+    double now = 0;
+    log.SetRepeatClock([&now] { return now; });
+    log.SetPath(path);
+    for (int frame = 0; frame < 60 * 60; ++frame)
+    {
+        log.Error("Can't find sprite &quot;fish&quot; <b>x</b>");
+        if (frame < 100)
+            log.Warning("frame " + std::to_string(frame));
+        now += 1.0 / 60;
+    }
+    for (int i = 0; i < 10; ++i)
+        log.Info("event menu shown");
+    log.WriteLeftOutCounts();
+    const std::string text = Slurp(path);
+    const unsigned full = platform::hge::RepeatFilter::FULL_COPIES;
+    EXPECT_EQ(Count(text, "Can't find sprite &quot;fish&quot; <b>x</b>"), full);
+    const size_t counts = Count(text, "more rows like this in");
+    EXPECT_GE(counts, size_t(60 / platform::hge::RepeatFilter::REPORT_SECONDS) - 1);
+    EXPECT_LE(counts, size_t(60 / platform::hge::RepeatFilter::REPORT_SECONDS) + 1);
+    EXPECT_NE(text.find("frame 99"), std::string::npos);
+    EXPECT_NE(text.find("not written: Can't find sprite &quot;fish&quot; x"), std::string::npos);
+    EXPECT_EQ(Count(text, "event menu shown"), 10u);
+    EXPECT_LT(text.size(), 64u * 1024);
+}
+
+// Whatever is written, the rows of one run stay within the limit and one row
+// says so; the next run writes again.
+TEST_F(CHtmlLogTest, ARunWritesAtMostItsLimit)
+{
+    log.SetPath(path);
+    const std::string filler(1000, 'x');
+    for (size_t i = 0; i < 2 * CHtmlLog::RUN_LIMIT_BYTES / filler.size(); ++i)
+        log.Info(std::to_string(i) + filler);
+    const std::string text = Slurp(path);
+    EXPECT_LE(text.size(), CHtmlLog::RUN_LIMIT_BYTES + 8 * 1024);
+    EXPECT_GT(text.size(), CHtmlLog::RUN_LIMIT_BYTES - 2 * filler.size());
+    EXPECT_EQ(Count(text, "as much as one run may"), 1u);
+    EXPECT_EQ(text.substr(text.size() - CHtmlLog::Footer().size()), CHtmlLog::Footer());
+
+    log.SetPath(path);
+    log.Info("the next run");
+    EXPECT_NE(Slurp(path).find("the next run"), std::string::npos);
 }
 
 // Made before the log is first used, so it is destroyed after the log would be.

@@ -5,10 +5,13 @@
 #include "Corvane/Core/ScriptBindingQueue.h"
 #include "Corvane/Core/ScriptManagerAccessor.h"
 #include "platform/helpers/hgeVector.h"
+#include "platform/os/CloseRequest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -90,11 +93,17 @@ protected:
         Corvane::CHtmlLog::GetInstance().SetMachineSource([] { return Corvane::CHtmlLog::SMachine{}; });
         Corvane::CHtmlLog::GetInstance().SetPath(logPath);
         scripts.SetConsole(&console);
+        scripts.ForgetRepeatedErrors();
         L = scripts.GetLuaState();
         top = lua_gettop(L);
     }
     void TearDown() override
     {
+        scripts.SetCallTimeLimit(0);
+        scripts.SetEnding(false);
+        scripts.ForgetRepeatedErrors();
+        scripts.SetRepeatClock(&platform::hge::RepeatFilter::SteadySeconds);
+        (void)platform::os::CloseRequest::Take();
         EXPECT_EQ(lua_gettop(L), top) << "the Lua stack grew";
         scripts.SetConsole(nullptr);
         scripts.RunString("Fixture = nil");
@@ -700,6 +709,153 @@ TEST_F(ScriptManagerTest, ErrorReportUsesTheTracebackOfTheErrorPoint)
     EXPECT_NE(log.find("in function 'Inner'"), std::string::npos);
     EXPECT_NE(log.find("deep &lt;b&gt;"), std::string::npos);
     EXPECT_EQ(log.find("deep <b>"), std::string::npos);
+}
+
+// A script that never returns is stopped, however it tries to go on: the
+// call returns its default, the report names the callback and the line the
+// script had reached, and the state works afterwards.
+TEST_F(ScriptManagerTest, AScriptThatDoesNotReturnIsStoppedAndNamed)
+{
+    scripts.SetCallTimeLimit(0.2);
+    scripts.RunString(
+        "function Spin() while true do end end\n"
+        "function SpinInPcall() while true do pcall(Spin) end end\n"
+        "function SpinInXpcall() while true do xpcall(Spin, function(e) return e end) end end\n"
+        "function SpinInCoroutine()\n"
+        "  while true do coroutine.resume(coroutine.create(Spin)) end\n"
+        "end\n"
+        "function SpinInWrap() while true do pcall(coroutine.wrap(Spin)) end end\n"
+        "Fixture = { OnUpdate = function(self, dt) local n = 0 while true do n = n + dt end end }\n"
+        "function SpinInCall() while true do CallBack() end end\n"
+        "function CallBack() return 1 end");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* callback;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a global function", [&] { EXPECT_EQ(scripts.CallFunction<int>("Spin"), 0); }, "'Spin'", ":1:"},
+        {"inside pcall", [&] { scripts.CallFunction("SpinInPcall"); }, "'SpinInPcall'", ":"},
+        {"inside xpcall", [&] { scripts.CallFunction("SpinInXpcall"); }, "'SpinInXpcall'", ":"},
+        {"inside coroutines", [&] { scripts.CallFunction("SpinInCoroutine"); }, "'SpinInCoroutine'", ":"},
+        {"inside a wrapped coroutine", [&] { scripts.CallFunction("SpinInWrap"); }, "'SpinInWrap'", ":"},
+        {"a method", [&] { scripts.CallMethod(luabind::globals(L)["Fixture"], "OnUpdate", 0.5f); },
+         "'OnUpdate'", ":8:"},
+        {"a chunk", [&] { scripts.RunString("local x = 0 while true do x = x + 1 end"); }, "'local x = 0",
+         ":1:"},
+        {"calling functions", [&] { scripts.CallFunction("SpinInCall"); }, "'SpinInCall'", "]:"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        console.lines.clear();
+        const int rowsBefore = LuaErrorRows();
+        c.call();
+        ASSERT_FALSE(console.lines.empty());
+        const std::string& shown = console.lines.back();
+        EXPECT_NE(shown.find(c.callback), std::string::npos) << shown;
+        EXPECT_NE(shown.find("was stopped: it ran longer than 0.2 seconds"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
+        EXPECT_GE(LuaErrorRows(), rowsBefore + 1);
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_EQ(scripts.CallFunction<int>("CallBack"), 1);
+    }
+}
+
+// A close request, or the game's own exit, ends a long script at once (the
+// limit here is the real one, far longer than the test takes), while a
+// script shorter than the grace runs to its end.
+TEST_F(ScriptManagerTest, ACloseRequestEndsALongScriptButNotAShortOne)
+{
+    scripts.RunString("function Spin() while true do end end\n"
+                      "function Count(n) local s = 0 for i = 1, n do s = s + i end return s end");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> closing;
+    };
+    const Case cases[] = {
+        {"a close request", [] { platform::os::CloseRequest::Raise(); }},
+        {"the game ending", [&] { scripts.SetEnding(true); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.closing();
+        EXPECT_EQ(scripts.CallFunction<double>("Count", 100000), 5000050000.0);
+        console.lines.clear();
+        scripts.CallFunction("Spin");
+        ASSERT_EQ(console.lines.size(), 1u);
+        EXPECT_NE(console.lines[0].find(":1: 'Spin' was stopped: the game is closing"), std::string::npos)
+            << console.lines[0];
+        scripts.SetEnding(false);
+        EXPECT_TRUE(platform::os::CloseRequest::Take() || std::string(c.name) != "a close request")
+            << "the request is left for the loop";
+    }
+}
+
+// A script that waits inside a nested loop (the console's blocking mode) is
+// not timed while it waits; the calls made meanwhile are timed on their own.
+TEST_F(ScriptManagerTest, TimeSpentWaitingOutsideScriptsDoesNotCount)
+{
+    static bool (*waitInside)() = []
+    {
+        CScriptManager::CWaitOutsideScripts waiting;
+        // Inner calls, each well within the limit, for longer than the limit in all.
+        for (int i = 0; i < 5; ++i)
+            CScriptManager::GetInstance().CallFunction("Count", 200000);
+        return true;
+    };
+    luabind::module(L)[luabind::def("FixtureWait", waitInside)];
+    scripts.RunString("function Count(n) local s = 0 for i = 1, n do s = s + i end return s end\n"
+                      "function Waiter() FixtureWait() return Count(200000) > 0 end\n"
+                      "function Timed() local ok = Count(400000) return ok end");
+    // The limit: longer than one Count, shorter than five of them.
+    const auto started = std::chrono::steady_clock::now();
+    scripts.CallFunction("Count", 200000);
+    const double one = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    scripts.SetCallTimeLimit(std::max(0.05, one * 3));
+    console.lines.clear();
+    EXPECT_TRUE(scripts.CallFunction<bool>("Waiter"));
+    EXPECT_TRUE(console.lines.empty()) << console.lines.front();
+}
+
+// The same error raised again and again from one place is shown in full the
+// first few times, then counted: one line at most every few seconds says
+// how many were left out, on the console and in the log alike. Another place
+// is shown in full again; the message's text does not make a new place.
+TEST_F(ScriptManagerTest, AnErrorRepeatedFromOnePlaceIsCounted)
+{
+    double now = 1000.0;
+    scripts.SetRepeatClock([&now] { return now; });
+    scripts.RunString("n = 0 function Fail() n = n + 1 error('failure ' .. n) end\n"
+                      "function FailElsewhere() error('elsewhere') end");
+    const unsigned full = platform::hge::RepeatFilter::FULL_COPIES;
+    for (unsigned i = 0; i < 100; ++i)
+    {
+        scripts.CallFunction("Fail");
+        now += 0.01; // a frame
+    }
+    ASSERT_EQ(console.lines.size(), full);
+    EXPECT_NE(console.lines[0].find("failure 1"), std::string::npos);
+    EXPECT_EQ(LuaErrorRows(), int(full));
+
+    now += platform::hge::RepeatFilter::REPORT_SECONDS;
+    scripts.CallFunction("Fail");
+    ASSERT_EQ(console.lines.size(), full + 1);
+    EXPECT_NE(console.lines.back().find("the same error came 98 more times"), std::string::npos)
+        << console.lines.back();
+    EXPECT_NE(console.lines.back().find("'Fail'"), std::string::npos);
+    EXPECT_NE(console.lines.back().find(":1"), std::string::npos);
+    EXPECT_NE(LogText().find("the same error came 98 more times"), std::string::npos);
+    EXPECT_EQ(LuaErrorRows(), int(full) + 1);
+
+    scripts.CallFunction("Fail"); // too soon for another count
+    scripts.CallFunction("FailElsewhere");
+    ASSERT_EQ(console.lines.size(), full + 2);
+    EXPECT_NE(console.lines.back().find("elsewhere"), std::string::npos);
 }
 
 struct HtmlCase

@@ -314,7 +314,11 @@ TEST_F(ButtonEntityTest, PicturesByNameFromTheResourceScript)
                                      "Texture gone\n{\n filename=pics\\gone.png\n}\n"
                                      "Sprite b_gone\n{\n texture=gone\n}\n");
     world.engine->resourceManager = new hgeResourceManager(script.c_str());
+    hge().logLines.clear();
     auto* b = Corvane::CreateButton("b_up", "b_over", "missing", "named", nullptr);
+    // The unknown name in both logs, with the script it was looked for in.
+    const std::string told = "Button named: no sprite named missing in " + script;
+    EXPECT_EQ(hge().logLines, std::vector<std::string>{told});
     ASSERT_NE(b->GetSpriteUp(), nullptr);
     ASSERT_NE(b->GetSpriteOver(), nullptr);
     EXPECT_EQ(b->GetSpriteDown(), nullptr); // an unknown name leaves the slot as it was
@@ -324,7 +328,7 @@ TEST_F(ButtonEntityTest, PicturesByNameFromTheResourceScript)
         std::ifstream in(testing::TempDir() + "ButtonEntityTest.html");
         std::stringstream log;
         log << in.rdbuf();
-        EXPECT_NE(log.str().find("Button named: no sprite named missing"), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find(told), std::string::npos) << log.str();
         EXPECT_NE(log.str().find("Button named: sprite b_gone is not available"), std::string::npos)
             << "the sprite is there, its texture is not: " << log.str();
     }

@@ -55,21 +55,25 @@ TEST_F(TextFieldTest, TypedCharactersPassTheTablesOfTheField)
          "Az09- .()[]_"},
         {"at sign and exclamation mark dropped", true, false, false, {'a', '@', '!', '%', 'b'}, "ab"},
         {"separators off", false, false, false, {'a', ' ', '.', 'b'}, "ab"},
+        // Characters come as their code points: Latin-1 as itself, Cyrillic from U+0410.
         {"European letters are stored as UTF-8", false, true, false, {0xE4, 0xE0, 0xD6}, "\xC3\xA4\xC3\x96"},
         {"Cyrillic letters are stored as UTF-8",
          false,
          false,
          true,
-         {0xC0, 0xFF, 0xE0},
+         {0x410, 0x44F, 0x430, 0xE0},
          "\xD0\x90\xD1\x8F\xD0\xB0"},
-        {"both on: the European reading of a shared code",
-         false,
+        {"both on: each letter as itself", false, true, true, {0xE4, 0x430, 0xE0}, "\xC3\xA4\xD0\xB0"},
+        // Other Latin-1 letters are no Cyrillic ones: "Zoë Müller" does not become "Zoл Mьller".
+        {"Latin-1 letters outside the six dropped",
          true,
          true,
-         {0xE4, 0xE0},
-         "\xC3\xA4\xD0\xB0"},
+         true,
+         {'Z', 'o', 0xEB, ' ', 'M', 0xFC, 'l', 'l', 'e', 'r'},
+         "Zo Mller"},
+        {"Cyrillic letters only with Cyrillic on", false, true, false, {0x430, 0x44F, 0xE4}, "\xC3\xA4"},
         {"Escape and nothing typed", true, false, false, {27, 0, 'x'}, "x"},
-        {"beyond one byte", true, true, true, {256, 0x410, -5, 'y'}, "y"},
+        {"outside the tables", true, true, true, {256, 0x401, 0x451, 0x20AC, -5, 'y'}, "y"},
     };
     for (const Case& c : cases)
     {
@@ -90,7 +94,7 @@ TEST_F(TextFieldTest, TheLargestLengthHoldsTypingInCharacters)
     CTextField* f = MakeField();
     f->SetAcceptsCyrillicCharacters(true);
     f->SetMaxLength(3);
-    Type({'a', 0xC1, 'c', 'd'}); // the fourth is dropped; the two-byte letter counts once
+    Type({'a', 0x411, 'c', 'd'}); // the fourth is dropped; the two-byte letter counts once
     EXPECT_EQ(f->GetText(), "a\xD0\x91"
                             "c");
     Type({8, 8});

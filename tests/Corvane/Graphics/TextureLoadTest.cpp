@@ -210,6 +210,57 @@ TEST(TextureLoadReportTest, MissingPictureIsReportedWithTheFolderListing)
                                                      folder.Path() + "/pics/a.png\""});
 }
 
+// A picture that is there but cannot be loaded gets its Error row in the
+// HTML log, named as the caller spelt it, with the reason; the platform log
+// has its one line. Larger than the renderer holds: 8000 x 8000 is within the
+// side of 16384 but beyond the 16,777,216 pixels.
+TEST(TextureLoadReportTest, PicturesThatCannotBeLoadedAreReportedInBothLogs)
+{
+    TempFolder folder;
+    std::string huge(18, '\0'); // a run-length TGA header claiming 8000 x 8000, and a few bytes
+    huge[2] = 10;
+    huge[12] = huge[14] = char(0x40);
+    huge[13] = huge[15] = char(0x1F);
+    huge[16] = 32;
+    huge += std::string("\xFF\x01\x02\x03\x04\x05", 6);
+    folder.Write("pics/huge.tga", huge);
+    folder.Write("pics/damaged.png", "\x89PNG\r\n\x1A\n and then nothing a picture holds");
+    struct Case
+    {
+        const char* spelt;
+        const char* why; // in the row
+    };
+    const Case cases[] = {
+        {"pics\\Huge.tga", "8000x8000 is larger than the renderer holds"},
+        {"pics/damaged.png", "Can't create texture"},
+    };
+    HGE* hge = hgeCreate(HGE_VERSION);
+    ASSERT_NE(hge, nullptr);
+    hge->System_SetState(HGE_LOGFILE, (folder.Path() + "/app.log").c_str());
+    Corvane::CHtmlLog& log = Corvane::CHtmlLog::GetInstance();
+    const std::string previous = log.GetPath();
+    log.SetPath(folder.Path() + "/Log.html");
+    for (const Case& c : cases)
+        EXPECT_EQ(TextureLoad(hge, folder.Path() + "/" + c.spelt), 0u) << c.spelt;
+    hge->System_SetState(HGE_LOGFILE, "");
+    hge->Release();
+    std::string html, text;
+    ASSERT_TRUE(platform::os::ReadFile(folder.Path() + "/Log.html", html));
+    ASSERT_TRUE(platform::os::ReadFile(folder.Path() + "/app.log", text));
+    if (!previous.empty())
+        log.SetPath(previous);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.spelt);
+        const std::string row = "Error:</FONT>\n\t\t</STRONG></FONT>TextureLoad: the picture \"" +
+                                folder.Path() + "/" + c.spelt + "\" cannot be loaded: ";
+        const size_t at = html.find(row);
+        ASSERT_NE(at, std::string::npos) << html;
+        EXPECT_NE(html.find(c.why, at), std::string::npos) << html;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    }
+}
+
 } // namespace
 
 namespace

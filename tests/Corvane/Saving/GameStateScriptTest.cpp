@@ -157,3 +157,14 @@ TEST_F(GameStateScriptTest, NulBytesAreCutAtTheInterface)
     EXPECT_EQ(reread.GetState("set", "Tag").Values(), std::vector<std::string>{"a"});
     EXPECT_EQ(reread.GetState("kept").Values(), (std::vector<std::string>{"yes", "more"}));
 }
+
+// A script's own save answers whether the file was written.
+TEST_F(GameStateScriptTest, SaveAnswersWhetherTheFileWasWritten)
+{
+    testsupport::WriteText(dir / "file", "a file where a folder belongs");
+    scripts.RunString("S = CGameState(StatePath) S:SetState('a', '1')");
+    EXPECT_EQ(Eval("S:Save(StatePath)"), "true");
+    EXPECT_EQ(Eval("S:Save('" + dir / "file/state.xml" + "')"), "false");
+    EXPECT_EQ(Eval("CGameState(StatePath):HasState('a')"), "true");
+    scripts.RunString("S = nil collectgarbage()");
+}

@@ -65,6 +65,9 @@ TEST_F(SaveDataFolderTest, Candidates)
     } fallbacks[] = {{".", "./"}, {"saves/", "saves/"}, {"saves\\", "saves/"}, {"", ""}};
     for (const Fallback& f : fallbacks)
     {
+        // Each case is a start of its own, as a run looks for its folder once
+        // (the log counts a warning repeated within one run after a few).
+        CHtmlLog::GetInstance().SetPath(dir / "Log.html");
         WriteText(machine + "/Blocked2", "a file");
         WriteText(state + "/Blocked2", "a file");
         WriteText(user + "/Blocked2", "a file");
@@ -121,4 +124,30 @@ TEST_F(SaveDataFolderTest, AFolderHoldingSavesIsKeptWhenReadOnly)
     }
     ::chmod((user + "/Maker/Game").c_str(), 0755);
     ::chmod((user + "/Maker/Empty").c_str(), 0755);
+}
+
+// When no candidate will do, the choice says so and names every candidate
+// tried, in order; so does the warning, with the fallback as an absolute
+// folder rather than "./".
+TEST_F(SaveDataFolderTest, TheFallbackNamesTheFoldersTried)
+{
+    const std::string user = dir / "user", state = dir / "state";
+    WriteText(user, "a file where a folder belongs");
+    WriteText(state, "likewise");
+    const SSaveFolderChoice choice = ChooseSaveDataFolder("Maker\\Game", ".", {user, "", state});
+    EXPECT_TRUE(choice.fallback);
+    EXPECT_EQ(choice.folder, "./");
+    EXPECT_EQ(choice.tried, (std::vector<std::string>{user + "/Maker/Game/", state + "/Maker/Game/"}));
+    EXPECT_EQ(TriedFoldersText({"a/", "b/", "c/"}), "a/, b/ or c/");
+    const std::string log = ReadText(dir / "Log.html");
+    EXPECT_NE(log.find("Tried " + user + "/Maker/Game/ or " + state + "/Maker/Game/; the saves go to " +
+                       platform::os::AbsoluteFolder(".") + " instead."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(platform::os::AbsoluteFolder("."), platform::os::AbsoluteFolder("./"));
+    EXPECT_EQ(platform::os::AbsoluteFolder("/x/y"), "/x/y/");
+
+    const SSaveFolderChoice found = ChooseSaveDataFolder("Maker\\Game", ".", {dir / "other"});
+    EXPECT_FALSE(found.fallback);
+    EXPECT_EQ(found.folder, dir / "other/Maker/Game/");
 }

@@ -3,7 +3,10 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/AnimExEntity.h"
 #include "Corvane/Graphics/Animation.h"
+#include "platform/helpers/hgeResourceManager.h"
+#include "platform/os/Path.h"
 #include "tests/support/ScreenWorld.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +156,22 @@ TEST_F(ScreenExTest, AnAnimationOutlivesItsScreenWhileAChildDetachedFromItShowsI
     e->Render(); // still drawable
 }
 
+// The unknown name is told in both logs, naming it and the resource script.
 TEST_F(ScreenExTest, CreateAnimationByRefOfAnUnknownNameGivesAnEmptyChild)
 {
+    testing_support::TempFolder folder;
+    const std::string script = folder.Write("main.res", "; no animations\n");
+    world.engine->resourceManager = new hgeResourceManager(script.c_str());
+    world.hge.logLines.clear();
     Corvane::CAnimExEntity* e = screen->CreateAnimationByRef("NoSuchAnimation");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetParent(), screen);
     EXPECT_EQ(e->GetAnimation(), nullptr);
+    const std::string told = "CreateAnimationByRef: no animation named NoSuchAnimation in " + script;
+    EXPECT_EQ(world.hge.logLines, std::vector<std::string>{told});
+    std::string html;
+    ASSERT_TRUE(platform::os::ReadFile(Corvane::CHtmlLog::GetInstance().GetPath(), html));
+    EXPECT_NE(html.find(told), std::string::npos) << html;
 }
 
 TEST_F(ScreenExTest, AttachElementHandsOverAndAttaches)

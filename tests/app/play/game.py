@@ -89,7 +89,7 @@ class WindowShot:
 class Game:
     """One run of the program."""
 
-    def __init__(self, program, root, home, xsession, extra_env=None):
+    def __init__(self, program, root, home, xsession, extra_env=None, prefix=None):
         self.program, self.root, self.home, self.x = program, root, home, xsession
         self.save = os.path.join(home, "data", SAVE)
         env = dict(os.environ)
@@ -104,7 +104,8 @@ class Game:
         # The log of earlier runs stays in Log.html: this run's rows come after its start.
         self.skip_events = len(self.events()) if os.path.exists(self.log_path()) else 0
         self.output = open(os.path.join(home, "program-output.txt"), "ab")
-        self.process = subprocess.Popen([program], cwd=root, env=env, stdout=self.output, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen((prefix or []) + [program], cwd=root, env=env, stdout=self.output,
+                                        stderr=subprocess.STDOUT)
         self.window = None
         self.fit = Fit(0, 0, LOGICAL_W, LOGICAL_H)
         self.full_screen = None  # the mode the window was last seen to take

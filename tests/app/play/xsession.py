@@ -37,6 +37,9 @@ _x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ul
                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
 _x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                            ctypes.POINTER(ctypes.c_uint)]
 # A window that is gone (the program ended) must not end the test through
 # Xlib's default handler: failing calls just report nothing.
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -213,6 +216,25 @@ class XSession:
                                           ctypes.byref(child)):
             return None
         return x.value, y.value, attributes.width, attributes.height
+
+    def shown_windows(self):
+        """The windows on the screen: the root's children that are mapped and
+        viewable (without a window manager, every program's top-level window)."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not _x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                               ctypes.byref(children), ctypes.byref(n)):
+            return []
+        ids = [children[i] for i in range(n.value)]
+        if children:
+            _x11.XFree(children)
+        shown = []
+        for window in ids:
+            attributes = _WindowAttributes()
+            if _x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and \
+                    attributes.map_state == 2:  # IsViewable
+                shown.append(window)
+        return shown
 
     def screenshot(self, x, y, w, h):
         """The screen's pixels in the rectangle, cut off at the screen's right and bottom edges;

@@ -3,6 +3,8 @@
 #include "tests/support/FakeHgeTest.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -310,8 +312,9 @@ TEST_F(hgeParticleSystemTest, FixedStepUpdatesAndCopies)
     EXPECT_FLOAT_EQ(box.y2, 60);
 }
 
-TEST_F(hgeParticleSystemTest, ValuesOutsideWhatTheEditorMakesAreClampedWithALogLine)
+TEST_F(hgeParticleSystemTest, ValuesOutsideWhatAnEffectCanUseAreHeldToTheirBoundsWithALogLine)
 {
+    using Bounds = hgeParticleSystem::FileBounds;
     struct Case
     {
         const char* name;
@@ -321,25 +324,39 @@ TEST_F(hgeParticleSystemTest, ValuesOutsideWhatTheEditorMakesAreClampedWithALogL
     };
     const Case cases[] = {
         {"emission beyond the particle slots", [](FileFields& f) { f.emission = 1100000000; },
-         [](const hgeParticleSystemInfo& i) { return float(i.nEmission); }, 50000},
+         [](const hgeParticleSystemInfo& i) { return float(i.nEmission); }, float(Bounds::kEmission)},
         {"negative emission", [](FileFields& f) { f.emission = -5; },
          [](const hgeParticleSystemInfo& i) { return float(i.nEmission); }, 0},
         {"negative particle life", [](FileFields& f) { f.lifeMin = -3; },
          [](const hgeParticleSystemInfo& i) { return i.fParticleLifeMin; }, 0},
+        {"particles living a day", [](FileFields& f) { f.lifeMax = 86400; },
+         [](const hgeParticleSystemInfo& i) { return i.fParticleLifeMax; }, Bounds::kParticleLife},
         {"emitter lifetime below -1", [](FileFields& f) { f.lifetime = -7; },
          [](const hgeParticleSystemInfo& i) { return i.fLifetime; }, 0},
+        {"emitter lifetime of a year", [](FileFields& f) { f.lifetime = 3e7f; },
+         [](const hgeParticleSystemInfo& i) { return i.fLifetime; }, Bounds::kLifetime},
         {"size variation above 1", [](FileFields& f) { f.sizeVar = 7; },
          [](const hgeParticleSystemInfo& i) { return i.fSizeVar; }, 1},
         {"alpha variation below 0", [](FileFields& f) { f.alphaVar = -0.5f; },
          [](const hgeParticleSystemInfo& i) { return i.fAlphaVar; }, 0},
+        {"a million times the sprite", [](FileFields& f) { f.sizeStart = 1e6f; },
+         [](const hgeParticleSystemInfo& i) { return i.fSizeStart; }, Bounds::kSize},
+        {"infinite end size", [](FileFields& f) { f.sizeEnd = std::numeric_limits<float>::infinity(); },
+         [](const hgeParticleSystemInfo& i) { return i.fSizeEnd; }, Bounds::kSize},
+        {"negative size", [](FileFields& f) { f.sizeStart = -3; },
+         [](const hgeParticleSystemInfo& i) { return i.fSizeStart; }, 0},
         {"huge spin", [](FileFields& f) { f.spinStart = 1e30f; },
-         [](const hgeParticleSystemInfo& i) { return i.fSpinStart; }, 1e6f},
+         [](const hgeParticleSystemInfo& i) { return i.fSpinStart; }, Bounds::kSpin},
         {"huge negative gravity", [](FileFields& f) { f.gravityMin = -1e30f; },
-         [](const hgeParticleSystemInfo& i) { return i.fGravityMin; }, -1e6f},
+         [](const hgeParticleSystemInfo& i) { return i.fGravityMin; }, -Bounds::kAcceleration},
+        {"direction of many turns", [](FileFields& f) { f.direction = 1000; },
+         [](const hgeParticleSystemInfo& i) { return i.fDirection; }, Bounds::kAngle},
         {"speed not a number", [](FileFields& f) { f.speedMax = std::numeric_limits<float>::quiet_NaN(); },
          [](const hgeParticleSystemInfo& i) { return i.fSpeedMax; }, 0},
+        {"infinite speed", [](FileFields& f) { f.speedMin = -std::numeric_limits<float>::infinity(); },
+         [](const hgeParticleSystemInfo& i) { return i.fSpeedMin; }, -Bounds::kSpeed},
         {"infinite colour", [](FileFields& f) { f.colourEnd[2] = std::numeric_limits<float>::infinity(); },
-         [](const hgeParticleSystemInfo& i) { return i.colColorEnd.b; }, 1e6f},
+         [](const hgeParticleSystemInfo& i) { return i.colColorEnd.b; }, Bounds::kColour},
     };
     for (const Case& c : cases)
     {
@@ -361,6 +378,55 @@ TEST_F(hgeParticleSystemTest, ValuesOutsideWhatTheEditorMakesAreClampedWithALogL
     hgeParticleSystem ps(Write(endless).c_str(), &sprite);
     EXPECT_FLOAT_EQ(ps.info.fLifetime, -1);
     EXPECT_TRUE(fake.logLines.empty());
+}
+
+// Every float of a file set to infinity (either way), to not-a-number or to a
+// huge value: it loads, and ten seconds of it draw no more than its bounds
+// allow, MAX_PARTICLES particles of at most twice the sprite's size, where the
+// sizes of a million pixels of before filled the screen five hundred times.
+TEST_F(hgeParticleSystemTest, AFileDamagedEverywhereDrawsNoMoreThanItsBoundsAllow)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float damage : {inf, -inf, std::numeric_limits<float>::quiet_NaN(), 3e38f})
+    {
+        SCOPED_TRACE(damage);
+        FileFields f;
+        f.emission = 2147483647;
+        for (float* v : {&f.lifeMin,       &f.lifeMax,       &f.direction,  &f.spread,    &f.speedMin,
+                         &f.speedMax,      &f.gravityMin,    &f.gravityMax, &f.radialMin, &f.radialMax,
+                         &f.tangentialMin, &f.tangentialMax, &f.sizeStart,  &f.sizeEnd,   &f.sizeVar,
+                         &f.spinStart,     &f.spinEnd,       &f.spinVar,    &f.colourVar, &f.alphaVar})
+            *v = damage;
+        for (float& c : f.colourStart)
+            c = damage;
+        for (float& c : f.colourEnd)
+            c = damage;
+        hgeParticleSystem ps(Write(f, "damaged.psi").c_str(), &sprite);
+        ASSERT_TRUE(ps.IsLoaded());
+        ps.FireAt(100, 100);
+        const float most = 16 * hgeParticleSystem::FileBounds::kSize; // the sprite is 16 pixels wide
+        float widest = 0;
+        size_t drawn = 0;
+        for (int frame = 0; frame < 600; ++frame)
+        {
+            ps.Update(1.0f / 60.0f);
+            fake.quads.clear();
+            ps.Render();
+            ASSERT_LE(fake.quads.size(), size_t(MAX_PARTICLES));
+            drawn = std::max(drawn, fake.quads.size());
+            for (const hgeQuad& q : fake.quads)
+            {
+                const float w = std::hypot(q.v[1].x - q.v[0].x, q.v[1].y - q.v[0].y);
+                ASSERT_TRUE(std::isfinite(w));
+                widest = std::max(widest, w);
+            }
+        }
+        EXPECT_LE(widest, most * 1.001f);
+        if (damage > 0) // lives of the longest: every slot fills
+        {
+            EXPECT_EQ(drawn, size_t(MAX_PARTICLES));
+        }
+    }
 }
 
 TEST_F(hgeParticleSystemTest, UpdateWorkIsBoundedWhateverTheRecordSays)

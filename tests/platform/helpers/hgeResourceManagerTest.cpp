@@ -312,6 +312,36 @@ TEST_F(hgeResourceManagerTest, PrecacheReportsEveryFailureOfTheGroupAndGoesOn)
     hgeResourceManager::SetLogListener(nullptr);
 }
 
+// A miss is told once per kind and name; names the script has (whatever became
+// of them), empty names and texture names that are files are no misses.
+TEST_F(hgeResourceManagerTest, FirstMissOncePerKindAndName)
+{
+    hgeResourceManager rm(script.c_str());
+    EXPECT_EQ(rm.GetScriptName(), script);
+    const std::string file = folder.Path() + "/pics/other.png";
+    struct Case
+    {
+        int type;
+        const char* name;
+        bool first;
+    };
+    const Case cases[] = {
+        {RES_SPRITE, "Sprey", true},
+        {RES_SPRITE, "Sprey", false},
+        {RES_ANIMATION, "Sprey", true},
+        {RES_SPRITE, "spr", false},
+        {RES_SPRITE, "", false},
+        {RES_TEXTURE, "tex", false},
+        {RES_TEXTURE, file.c_str(), false},
+        {RES_TEXTURE, "nothing.png", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rm.FirstMiss(c.type, c.name), c.first) << c.type << " " << c.name;
+    EXPECT_FALSE(rm.FirstMiss(RES_SPRITE, nullptr));
+    rm.ChangeScript(script.c_str());
+    EXPECT_TRUE(rm.FirstMiss(RES_SPRITE, "Sprey")) << "another script starts afresh";
+}
+
 TEST_F(hgeResourceManagerTest, NamesThatAreFilesBecomeResources)
 {
     hgeResourceManager rm(script.c_str());

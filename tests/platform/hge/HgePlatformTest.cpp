@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::hge::HgePlatform;
@@ -270,6 +271,7 @@ TEST_F(HgePlatformTest, CloseRequestsAskTheExitFunction)
         {"Alt+F4", [&] { events.Key(HGEK_F4, true, HGEINP_ALT); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
     };
     for (const auto& c : cases)
     {
@@ -371,6 +373,7 @@ TEST_F(HgePlatformTest, ACloseRequestReachesTheGameWhileSuspended)
         {"window close", [&] { events.Simple(SystemEvent::CloseRequest); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
     };
     hge->System_SetState(HGE_DONTSUSPEND, false);
     for (bool quits : {true, false})
@@ -549,6 +552,38 @@ TEST_F(HgePlatformTest, InputEdgesCharactersAndEventsPerFrame)
     EXPECT_EQ(seen[4].chr, 13);
     EXPECT_EQ(seen[5].chr, 27);
     EXPECT_EQ(seen[5].events.at(0).chr, 27);
+}
+
+// Typed text reaches Input_GetChar and the events as code points: a Latin-1
+// letter and a Cyrillic one that share a byte in the single-byte code pages
+// (ë in Windows-1252, л in Windows-1251) stay two characters.
+TEST_F(HgePlatformTest, TypedLettersKeepTheirIdentity)
+{
+    const unsigned typed[] = {0xEB, 0x043B, 0xE4, 0x0410};
+    int frames = 0;
+    std::vector<int> chars, eventChars;
+    g_frame = [&]
+    {
+        if (frames > 0)
+        {
+            chars.push_back(hge->Input_GetChar());
+            hgeInputEvent e;
+            while (hge->Input_GetEvent(&e))
+                eventChars.push_back(e.chr);
+        }
+        if (frames < 4)
+        {
+            SystemEvent text;
+            text.type = SystemEvent::Text;
+            text.codePoint = typed[frames];
+            events.Push(text);
+        }
+        return ++frames == 5;
+    };
+    ASSERT_TRUE(hge->System_Start());
+    const std::vector<int> expected{0xEB, 0x043B, 0xE4, 0x0410};
+    EXPECT_EQ(chars, expected);
+    EXPECT_EQ(eventChars, expected);
 }
 
 TEST_F(HgePlatformTest, MouseIsMappedThroughTheLetterbox)
@@ -920,6 +955,26 @@ TEST_F(HgeFilesTest, PictureLargerThanTheRendererHoldsIsOneLineNamingTheFile)
     EXPECT_NE(log.find("pics\\HUGE.tga"), std::string::npos) << "the file as the caller named it: " << log;
     EXPECT_NE(log.find("65535x14591"), std::string::npos) << log;
     EXPECT_NE(log.find("larger than"), std::string::npos) << log;
+}
+
+// The error text is the calling thread's: a picture failing on another
+// thread (the texture preloader's worker) does not change the reason a
+// failure on this one reads.
+TEST_F(HgeFilesTest, EachThreadReadsTheErrorOfItsOwnCalls)
+{
+    EXPECT_EQ(hge->Texture_Load((dir + "/here.png").c_str()), 0u);
+    const std::string here = hge->System_GetErrorMessage();
+    EXPECT_NE(here.find("here.png"), std::string::npos) << here;
+    std::string there;
+    std::thread worker(
+        [&]
+        {
+            (void)hge->Texture_Load((dir + "/there.png").c_str());
+            there = hge->System_GetErrorMessage();
+        });
+    worker.join();
+    EXPECT_NE(there.find("there.png"), std::string::npos) << there;
+    EXPECT_EQ(std::string(hge->System_GetErrorMessage()), here);
 }
 
 TEST_F(HgeFilesTest, ResourcesAreReadWholeAndPacksRefused)

@@ -6,7 +6,9 @@
 
 using platform::hge::InputState;
 
-TEST(InputStateTest, TypedCharactersBecomeSingleBytes)
+// Each character as itself, so that no two share a code: ë (U+00EB) and л
+// (U+043B) stay apart.
+TEST(InputStateTest, TypedCharactersAreTheirOwnCodePoints)
 {
     struct Case
     {
@@ -19,15 +21,17 @@ TEST(InputStateTest, TypedCharactersBecomeSingleBytes)
         {'~', '~'},
         {0xE4, 0xE4} /* ä */,
         {0xC5, 0xC5} /* Å */,
-        {0x0410, 0xC0} /* А */,
-        {0x044F, 0xFF} /* я */,
+        {0xEB, 0xEB} /* ë */,
+        {0x0410, 0x0410} /* А */,
+        {0x043B, 0x043B} /* л */,
+        {0x044F, 0x044F} /* я */,
         {0x0401, 0} /* Ё */,
         {0x20AC, 0} /* € */,
         {0x7F, 0},
         {0x1F600, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InputState::SingleByteChar(c.codePoint), c.expected) << std::hex << c.codePoint;
+        EXPECT_EQ(InputState::TypedChar(c.codePoint), c.expected) << std::hex << c.codePoint;
 }
 
 TEST(InputStateTest, CharacterJoinsItsKeyDownAndEditingKeysCarryTheirOwn)
@@ -49,7 +53,7 @@ TEST(InputStateTest, CharacterJoinsItsKeyDownAndEditingKeysCarryTheirOwn)
     EXPECT_EQ(e.flags, HGEINP_REPEAT);
     ASSERT_TRUE(input.NextEvent(e));
     EXPECT_EQ(e.key, 0);
-    EXPECT_EQ(e.chr, 0xE1);
+    EXPECT_EQ(e.chr, 0x0431);
     EXPECT_FALSE(input.NextEvent(e));
     EXPECT_EQ(input.LastKey(), HGEK_BACKSPACE);
 

@@ -1,8 +1,11 @@
 #include "platform/hge/SdlEventSource.h"
 
 #include "platform/hge/HgePlatform.h"
+#include "platform/os/CloseRequest.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using platform::hge::HgePlatform;
 using platform::hge::SdlEventSource;
@@ -110,4 +113,41 @@ TEST(SdlEventSourceTest, ClosingTheWindowEndsTheLoop)
     EXPECT_EQ(g_closeFrames, 1);
     hge->System_Shutdown();
     hge->Release();
+}
+
+namespace
+{
+int g_waitFrames = 0;
+bool g_seenWhileWaiting = false;
+bool WaitingFrame()
+{
+    if (++g_waitFrames == 1)
+    {
+        // The frame does not return for a while (a long script, a message box)
+        // and the window is asked to close meanwhile.
+        EXPECT_TRUE(SdlEventSource::PushCloseForTesting());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!g_seenWhileWaiting && std::chrono::steady_clock::now() < until)
+            g_seenWhileWaiting = platform::os::CloseRequest::Poll();
+    }
+    return g_waitFrames == 50;
+}
+} // namespace
+
+// What waits in the middle of a frame sees the window's close request, which
+// then ends the loop once the frame is over.
+TEST(SdlEventSourceTest, ACloseOfTheWindowIsSeenWhileAFrameWaits)
+{
+    g_hge = static_cast<HgePlatform*>(hgeCreate(HGE_VERSION));
+    g_hge->System_SetState(HGE_SCREENWIDTH, 200);
+    g_hge->System_SetState(HGE_SCREENHEIGHT, 150);
+    g_hge->System_SetState(HGE_WINDOWED, true);
+    g_hge->System_SetState(HGE_FRAMEFUNC, WaitingFrame);
+    ASSERT_TRUE(g_hge->System_Initiate()) << g_hge->System_GetErrorMessage();
+    ASSERT_TRUE(g_hge->System_Start());
+    EXPECT_TRUE(g_seenWhileWaiting);
+    EXPECT_EQ(g_waitFrames, 1) << "the close request did not end the loop after the frame";
+    EXPECT_FALSE(platform::os::CloseRequest::Pending());
+    g_hge->System_Shutdown();
+    g_hge->Release();
 }

@@ -1,6 +1,11 @@
 #include "platform/os/Path.h"
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,3 +139,44 @@ TEST_F(PathTest, AtomicWriteTakesTheLongestNames)
 }
 
 } // namespace
+
+// A record written at a place of a file is there whole or not at all: on a
+// disk that fills up part way through it (a file-size limit here), the file
+// is cut back to where the record began.
+TEST_F(PathTest, WholeWritesLeaveNoPieceBehind)
+{
+    struct Case
+    {
+        const char* what;
+        long long offset; // -1: at the end
+        std::string data;
+        rlim_t limit;
+        bool written;
+        std::string after;
+    } cases[] = {
+        {"room for it", 4, "ROW\nend", 1024, true, "old ROW\nend"},
+        {"appended, room for it", -1, "two\n", 1024, true, "old end\ntwo\n"},
+        {"full part way", 4, "ROW\nend", 9, false, "old "},
+        {"appended, full part way", -1, "two\n", 10, false, "old end\n"},
+        {"full already", -1, "two\n", 8, false, "old end\n"},
+    };
+    const std::string file = root + "/Data/log.txt";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "old end\n";
+        const int fd = ::open(file.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        bool written = false;
+        {
+            testsupport::ScopedFileSizeLimit full(c.limit);
+            ASSERT_TRUE(full.Active());
+            written = c.offset < 0 ? AppendWhole(fd, c.data) : WriteWholeAt(fd, c.offset, c.data);
+        }
+        ::close(fd);
+        EXPECT_EQ(written, c.written);
+        std::string text;
+        ASSERT_TRUE(ReadFile(file, text));
+        EXPECT_EQ(text, c.after);
+    }
+}

@@ -5,11 +5,13 @@
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Saving/SaveFailureNotice.h"
 #include "platform/hge/HgePlatform.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeEvents.h"
 #include "tests/support/FakeHge.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PermissionChecks.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -174,6 +176,25 @@ TEST_F(GameAppTest, DelayedCursor)
     EXPECT_EQ(CursorName(), "CursorDoorUp");
 }
 
+// A cursor or animation name the resource script does not have is told once
+// in both logs: the mouse pointer would otherwise just vanish.
+TEST_F(GameAppTest, UnknownCursorAndAnimationNamesAreTold)
+{
+    QuietGameApp& a = Start();
+    fake.logLines.clear();
+    a.SetCustomCursor("CursorGlas");
+    a.SetCustomCursor("CursorDefault");
+    a.SetCustomCursor("CursorGlas"); // known by now: not looked up again
+    Scripts().RunString("GetAnimation('ListSelct') GetAnimation('ListSelct')");
+    const std::vector<std::string> told{"SetCustomCursor: no animation named CursorGlas in " +
+                                            a.resourceScript,
+                                        "GetAnimation: no animation named ListSelct in " + a.resourceScript};
+    EXPECT_EQ(fake.logLines, told);
+    const std::string html = testsupport::ReadText(folder / "Log.html");
+    for (const std::string& line : told)
+        EXPECT_EQ(Count(html, line), 1u) << html;
+}
+
 TEST_F(GameAppTest, FocusLossGivesOneSecondOfGrace)
 {
     QuietGameApp& a = Make();
@@ -320,6 +341,172 @@ TEST_F(GameAppTest, TheWindowIsMadeInTheModeTheStartGoesOnIn)
         app.reset();
     }
     EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+}
+
+// No save folder could be made, so the saves go to the game's own folder:
+// at start the logs and the platform's message box say so once, naming that
+// folder and the ones tried; when the game folder cannot be written either,
+// the message names them all, not "./".
+TEST_F(GameAppTest, SavesInTheGameFolderAreSaidAtStart)
+{
+    struct Case
+    {
+        const char* what;
+        bool gameFolderWritable;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"the game folder takes the saves", true, "The game saves in its own folder "},
+        {"nothing can be written", false, "The game folder "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Corvane::CSaveFailureNotice::GetInstance().Reset();
+        testsupport::ScratchFolder game{"gameapp-fallback"};
+        QuietGameApp& a = Make();
+        a.dataFolder = game.Path() + "/";
+        a.saveFolderChoice.fallback = true;
+        a.saveFolderChoice.tried = {"/home/nobody/.local/share/Maker/Game/", "/var/lib/Maker/Game/"};
+        if (!c.gameFolderWritable)
+        {
+            ASSERT_EQ(::chmod(game.Path().c_str(), 0555), 0);
+        }
+        std::string err;
+        {
+            testsupport::ScopedPermissionChecks checks;
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(a.Init());
+            EXPECT_FALSE(a.Exit());
+            err = testing::internal::GetCapturedStderr();
+        }
+        ASSERT_EQ(::chmod(game.Path().c_str(), 0755), 0);
+        ASSERT_EQ(a.messages.size(), 1u);
+        const std::string& message = a.messages[0];
+        EXPECT_EQ(message.find(c.says + game.Path() + "/"), 0u) << message;
+        EXPECT_NE(message.find("no save folder could be made in /home/nobody/.local/share/Maker/Game/ or "
+                               "/var/lib/Maker/Game/"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("./"), std::string::npos) << message;
+        EXPECT_EQ(message.find("nothing will be saved") != std::string::npos, !c.gameFolderWritable)
+            << message;
+        // In the logs, which are in that folder; on stderr where they cannot be written.
+        EXPECT_EQ(Count(testsupport::ReadText(game / "Log.html"), c.says + game.Path() + "/"),
+                  c.gameFolderWritable ? 1u : 0u);
+        EXPECT_EQ(Count(err, c.says + game.Path() + "/"), c.gameFolderWritable ? 0u : 1u) << err;
+        size_t logged = 0;
+        for (const std::string& line : fake.logLines)
+            logged += Count(line, c.says + game.Path() + "/");
+        EXPECT_EQ(logged, 1u);
+        app.reset();
+    }
+}
+
+// The names of the files below `folder` that a save left unfinished.
+std::vector<std::string> TemporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".tmp")
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A session on a full disk (a file-size limit: none at all, or half a state
+// file): every save fails and says so to its caller, the player is told once
+// (in the game's own message at the next frame, or in the platform's box
+// when the first failure is the save at exit), the message names what could
+// not be saved and where, and the last good save stays whole with nothing
+// half written beside it.
+TEST_F(GameAppTest, AFullDiskIsToldOnceAndKeepsTheLastGoodSave)
+{
+    struct Case
+    {
+        const char* what;
+        rlim_t room;    // bytes a file may grow to; 0: none
+        bool playFirst; // saves during the game before the one at exit
+    };
+    const Case cases[] = {
+        {"no room at all", 0, true},
+        {"room for a piece of a file", 64, true},
+        {"first failure at exit", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Corvane::CSaveFailureNotice::GetInstance().Reset();
+        Scripts().RunString("told = {} function DisplayMessage(title, text) told[#told + 1] = text end");
+        testsupport::ScratchFolder saves{"gameapp-full"};
+        QuietGameApp& a = Make();
+        a.dataFolder = saves.Path() + "/";
+        ASSERT_TRUE(a.Init());
+        CGameManager& gm = CGameManager::Instance();
+        ASSERT_TRUE(gm.AddPlayer("Alpha"));
+        gm.SetCurrentPlayer("Alpha", true);
+        gm.GetCurrPlayer()->gameState.SetState("Level", "3");
+        ASSERT_TRUE(gm.SavePlayers());
+        const auto lastGood = Snapshot(saves / "data");
+        const std::string state = saves / "data/Alpha_state.xml";
+        ASSERT_GT(testsupport::ReadText(state).size(), 2 * c.room);
+
+        gm.GetCurrPlayer()->gameState.SetState("Level", "4");
+        {
+            testsupport::ScopedFileSizeLimit full(c.room);
+            ASSERT_TRUE(full.Active());
+            if (c.playFirst)
+            {
+                EXPECT_FALSE(gm.SavePlayers());
+                a.Update(0.01f);
+                EXPECT_FALSE(gm.SavePlayers());
+                ASSERT_TRUE(gm.AddPlayer("Beta"));
+                EXPECT_TRUE(gm.DeletePlayer("Beta")); // its list cannot be written either
+                a.Update(0.01f);
+            }
+            EXPECT_FALSE(a.Exit());
+        }
+        luabind::object told = luabind::globals(Scripts().GetLuaState())["told"];
+        std::vector<std::string> inGame;
+        for (luabind::iterator i(told), end; i != end; ++i)
+            inGame.push_back(luabind::object_cast<std::string>(*i));
+        const std::vector<std::string>& boxes = a.messages;
+        EXPECT_EQ(inGame.size(), c.playFirst ? 1u : 0u);
+        EXPECT_EQ(boxes.size(), c.playFirst ? 0u : 1u);
+        const std::string message = inGame.empty() ? (boxes.empty() ? "" : boxes[0]) : inGame[0];
+        EXPECT_NE(message.find("Your profiles and progress could not be saved"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(state), std::string::npos) << message;
+        EXPECT_EQ(Snapshot(saves / "data"), lastGood);
+        EXPECT_EQ(TemporaryFiles(saves.Path()), std::vector<std::string>{});
+        app.reset();
+        ASSERT_TRUE(gm.DeletePlayer("Alpha"));
+    }
+    Scripts().RunString("DisplayMessage = nil");
+}
+
+// A file where the save folder's data/ sub-folder belongs: nothing says so at
+// start, and the first save tells the player, naming the file it could not write.
+TEST_F(GameAppTest, AFileWhereTheProfilesFolderBelongsIsToldAtTheFirstSave)
+{
+    Corvane::CSaveFailureNotice::GetInstance().Reset();
+    Scripts().RunString("told = 0 function DisplayMessage(title, text) told = told + 1 lastTold = text end");
+    testsupport::WriteText(folder / "data", "not a folder");
+    QuietGameApp& a = Start();
+    EXPECT_TRUE(a.messages.empty());
+    CGameManager& gm = CGameManager::Instance();
+    ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    EXPECT_FALSE(gm.SavePlayers());
+    EXPECT_FALSE(gm.SavePlayers());
+    a.Update(0.01f);
+    a.Update(0.01f);
+    luabind::object globals = luabind::globals(Scripts().GetLuaState());
+    EXPECT_EQ(luabind::object_cast<int>(globals["told"]), 1);
+    EXPECT_NE(luabind::object_cast<std::string>(globals["lastTold"]).find(folder / "data"),
+              std::string::npos);
+    EXPECT_FALSE(a.Exit());
+    EXPECT_TRUE(a.messages.empty());
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
+    Scripts().RunString("DisplayMessage = nil");
 }
 
 // The player's options reach the running program as well as the profile.
@@ -538,6 +725,8 @@ TEST_F(GameAppLoopTest, TheConsoleComesOnScreenForAScriptErrorWhateverHidIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // The same error from the same place is shown the first few times only.
+        Corvane::CScriptManager::GetInstance().ForgetRepeatedErrors();
         c.hide(*console);
         EXPECT_EQ(ConsolePixels(), 0);
         c.show();

@@ -59,6 +59,14 @@ std::vector<std::string> Names(CGameManager& gm)
     return names;
 }
 
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 void ReplaceOnce(std::string& text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
@@ -210,32 +218,40 @@ TEST_F(GameManagerTest, DeletingAProfileSavesNoOtherProfile)
     EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Beta"}));
 }
 
-// A damaged profile list with no sound copy to fall back on is moved aside;
-// the state files stay where they are. One moved-aside copy is kept.
+// A damaged profile list with no sound copy to fall back on, and no sound
+// state file to make it again from, is moved aside; the state files stay
+// where they are. One moved-aside copy is kept.
 TEST_F(GameManagerTest, DamagedProfileListIsMovedAside)
 {
     SaveAlphaAndBeta();
     ASSERT_EQ(std::remove(DataFile("users.xml.bak").c_str()), 0);
+    for (const char* file :
+         {"Alpha_state.xml", "Alpha_state.xml.bak", "Beta_state.xml", "Beta_state.xml.bak"})
+        WriteText(DataFile(file), "<GameState><Data>");
     std::string list = ReadText(DataFile("users.xml"));
     ReplaceOnce(list, "Name=\"Beta\"", "Name=\"Bets\"");
     WriteText(DataFile("users.xml"), list);
+    const std::vector<std::string> stateFiles = {"Alpha_state.xml", "Alpha_state.xml.bak", "Beta_state.xml",
+                                                 "Beta_state.xml.bak"};
+    std::vector<std::string> expected = stateFiles;
+    expected.push_back("users.xml.damaged");
 
     auto gm = Manager();
     EXPECT_FALSE(gm->LoadPlayers());
     EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
     EXPECT_EQ(gm->GetProfilesCount(), 0);
     EXPECT_EQ(gm->GetCurrPlayer(), nullptr);
-    EXPECT_EQ(Entries(save / "data"),
-              (std::vector<std::string>{"Alpha_state.xml", "Beta_state.xml", "users.xml.damaged"}));
+    EXPECT_EQ(Entries(save / "data"), expected);
     EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), list);
 
     // Damaged again: the newer copy replaces the older one.
     WriteText(DataFile("users.xml"), "<Players><Profiles");
     EXPECT_FALSE(gm->LoadPlayers());
     EXPECT_EQ(gm->last_players_load_result_, "profiles list corrupted");
-    EXPECT_EQ(Entries(save / "data"),
-              (std::vector<std::string>{"Alpha_state.xml", "Beta_state.xml", "users.xml.damaged"}));
+    EXPECT_EQ(Entries(save / "data"), expected);
     EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), "<Players><Profiles");
+    for (const std::string& file : stateFiles)
+        EXPECT_EQ(ReadText(DataFile(file)), "<GameState><Data>") << file;
 }
 
 // One damaged byte anywhere in the profile list costs no profile: the last
@@ -293,6 +309,114 @@ TEST_F(GameManagerTest, DamagedProfileListFallsBackOnTheLastSoundCopy)
     EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// The profile list and its copy both lost, three state files sound: the list
+// is made again from the state files, with every profile, its name (also one
+// a file name cannot hold), its progress, the order and the current one; it
+// is logged once and written at once, so the next start finds it sound and a
+// save never writes a list without them. A state file from before the files
+// named their profiles gets the name its file name was made from, and goes
+// last.
+TEST_F(GameManagerTest, ALostListIsMadeAgainFromTheStateFiles)
+{
+    struct Case
+    {
+        const char* what;
+        const char* list;   // nullptr: no file
+        const char* backup; // likewise
+    } cases[] = {
+        {"both damaged", "<Players><Profiles CurrentPlayer=\"Zo", "<Players/"},
+        {"the list damaged, no copy", "", nullptr},
+        {"no list, the copy damaged", nullptr, "<Players><Checksum Value=\"1\"/></Players>"},
+        {"neither there", nullptr, nullptr},
+        {"no profiles in either", "<Players/>", "<Players/>"},
+    };
+    const std::vector<std::string> names = {"Zoë", "a/b", "Alpha"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            auto gm = Manager();
+            for (const std::string& name : names)
+            {
+                ASSERT_TRUE(gm->AddPlayer(name));
+                gm->SetCurrentPlayer(name, true);
+                gm->GetCurrPlayer()->gameState.SetState("Level", "of " + name);
+            }
+            gm->SetCurrentPlayer("a/b", true);
+            gm->SetMusicVolume(0.75f);
+            ASSERT_TRUE(gm->SavePlayers());
+        }
+        for (const auto& [file, text] :
+             {std::pair{"users.xml", c.list}, std::pair{"users.xml.bak", c.backup}})
+        {
+            std::remove(DataFile(file).c_str());
+            if (text)
+                WriteText(DataFile(file), text);
+        }
+        std::remove((root / "Log.html").c_str());
+        Corvane::CHtmlLog::GetInstance().SetPath(root / "Log.html");
+        for (int start = 0; start < 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            auto gm = Manager();
+            EXPECT_EQ(gm->LoadPlayers(), start == 1);
+            EXPECT_EQ(gm->last_players_load_result_, "");
+            ASSERT_EQ(Names(*gm), names);
+            for (SPlayer* player : gm->GetPlayers())
+                EXPECT_EQ(player->gameState.GetState("Level").Get(0), "of " + player->name);
+            ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+            EXPECT_EQ(gm->GetCurrPlayer()->name, "a/b");
+            EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 0.75f);
+            ASSERT_TRUE(gm->SavePlayers());
+        }
+        const std::string log = ReadText(root / "Log.html");
+        EXPECT_EQ(Count(log, "the list was made again from the state files"), 1u) << log;
+        if (c.list && *c.list)
+        {
+            EXPECT_EQ(ReadText(DataFile("users.xml.damaged")), c.list);
+        }
+        if (c.backup)
+        {
+            EXPECT_EQ(ReadText(DataFile("users.xml.bak.damaged")), c.backup);
+        }
+        ASSERT_EQ(std::system(("rm -rf '" + save / "data" + "'").c_str()), 0);
+    }
+
+    // Files of an older version: no record of their profile.
+    auto older = [this](const std::string& file)
+    {
+        Corvane::XMLDocument state("");
+        ASSERT_TRUE(state.Load(file));
+        for (const auto& child : state.GetRootElement()->GetElements())
+        {
+            auto& inner = child->GetElements();
+            inner.erase(std::remove_if(inner.begin(), inner.end(),
+                                       [](const auto& e) { return e->GetName() == "Profile"; }),
+                        inner.end());
+            if (child->GetName() == "Checksum")
+            {
+                child->GetAttributes().clear();
+                child->AddAttribute("Value", std::to_string(Corvane::ElementChecksum(
+                                                 state.GetRootElement()->GetElements().front())));
+            }
+        }
+        ASSERT_TRUE(state.Save(file));
+        ASSERT_TRUE(state.Save(file + ".bak"));
+    };
+    {
+        auto gm = Manager();
+        for (const char* name : {"Zoë", "a/b", "Alpha"})
+            ASSERT_TRUE(gm->AddPlayer(name));
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    older(DataFile("a%2Fb_state.xml"));
+    ASSERT_EQ(std::remove(DataFile("users.xml").c_str()), 0);
+    ASSERT_EQ(std::remove(DataFile("users.xml.bak").c_str()), 0);
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Zoë", "Alpha", "a/b"}));
+}
+
 TEST_F(GameManagerTest, ProfileListWithoutProfiles)
 {
     ASSERT_EQ(std::system(("mkdir -p '" + save / "data" + "'").c_str()), 0);
@@ -303,7 +427,8 @@ TEST_F(GameManagerTest, ProfileListWithoutProfiles)
     EXPECT_TRUE(Exists(DataFile("users.xml")));
 }
 
-// Each case edits Beta's state file; a damaged one is dropped and moved aside.
+// Each case edits Beta's state file; a damaged one without a good copy is
+// dropped and moved aside.
 TEST_F(GameManagerTest, DamagedStateFiles)
 {
     struct Case
@@ -340,6 +465,8 @@ TEST_F(GameManagerTest, DamagedStateFiles)
         SCOPED_TRACE(c.what);
         SaveAlphaAndBeta();
         const std::string beta = DataFile("Beta_state.xml");
+        // With no last good copy to fall back on (see DamagedStateFilesFallBackOnTheirLastGoodCopy).
+        ASSERT_EQ(std::remove((beta + ".bak").c_str()), 0);
         ASSERT_TRUE(ReadText(beta).find("<MusicVolume>") != std::string::npos);
         WriteText(beta, c.edit(ReadText(beta)));
         const std::string edited = ReadText(beta);
@@ -364,10 +491,77 @@ TEST_F(GameManagerTest, DamagedStateFiles)
     }
 }
 
+// One byte of a state file changed, at each of twenty places: the profile
+// comes back each time with its progress and options of the last sound save
+// (not an earlier one), from the last good copy kept beside the file; the
+// damaged file is moved aside, and the next start finds the file whole again.
+TEST_F(GameManagerTest, DamagedStateFilesFallBackOnTheirLastGoodCopy)
+{
+    {
+        auto gm = Manager();
+        ASSERT_TRUE(gm->AddPlayer("Alpha"));
+        ASSERT_TRUE(gm->AddPlayer("Beta"));
+        gm->SetCurrentPlayer("Beta", true);
+        gm->GetCurrPlayer()->gameState.SetState("Level", "2");
+        ASSERT_TRUE(gm->SavePlayers());
+        gm->GetCurrPlayer()->gameState.SetState("Level", "3");
+        gm->GetCurrPlayer()->gameState.AddState("Found", "key");
+        gm->SetMusicVolume(0.25f);
+        ASSERT_TRUE(gm->SavePlayers());
+    }
+    const std::string beta = DataFile("Beta_state.xml");
+    const std::string good = ReadText(beta);
+    ASSERT_GT(good.size(), 400u);
+    int damaging = 0;
+    for (int place = 0; place < 20; ++place)
+    {
+        const size_t at = good.size() * place / 20 + 3;
+        SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(good.size()));
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x04);
+        WriteText(beta, damaged);
+        WriteText(beta + ".bak", good); // as the last save left it
+        std::remove((beta + ".damaged").c_str());
+
+        for (int start = 0; start < 2; ++start) // the next start needs no copy
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            auto gm = Manager();
+            const bool sound = gm->LoadPlayers();
+            if (start == 0 && !sound)
+                ++damaging;
+            EXPECT_EQ(gm->last_players_load_result_, "");
+            ASSERT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta"}));
+            ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+            EXPECT_EQ(gm->GetCurrPlayer()->name, "Beta");
+            Corvane::CGameState& state = gm->GetCurrPlayer()->gameState;
+            EXPECT_EQ(state.GetState("Level").Get(0), "3");
+            EXPECT_TRUE(state.HasState("Found"));
+            EXPECT_FLOAT_EQ(gm->GetMusicVolume(), 0.25f);
+            if (start == 0 && !sound)
+            {
+                EXPECT_EQ(ReadText(beta + ".damaged"), damaged);
+                EXPECT_EQ(ReadText(beta), good);
+                ASSERT_EQ(std::remove((beta + ".bak").c_str()), 0);
+            }
+        }
+        ASSERT_EQ(ReadText(beta + ".bak"), ReadText(beta)); // a sound load keeps the copy in step
+    }
+    EXPECT_GE(damaging, 12); // most places (15 of these) fail the check; the others do not matter to it
+
+    // A state file that is gone altogether comes back from its copy too.
+    ASSERT_EQ(std::remove(beta.c_str()), 0);
+    auto gm = Manager();
+    EXPECT_FALSE(gm->LoadPlayers());
+    EXPECT_EQ(Names(*gm), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(ReadText(beta), good);
+}
+
 TEST_F(GameManagerTest, MissingStateFileDropsTheProfileAndItsSelection)
 {
     SaveAlphaAndBeta();
     std::remove(DataFile("Alpha_state.xml").c_str());
+    std::remove(DataFile("Alpha_state.xml.bak").c_str());
     auto gm = Manager();
     EXPECT_FALSE(gm->LoadPlayers());
     EXPECT_EQ(gm->last_players_load_result_, "profile corrupted:Alpha");
@@ -406,7 +600,10 @@ TEST_F(GameManagerTest, UnsafeNamesStayInsideTheSaveFolder)
 
     std::vector<std::string> expected = {"users.xml", "users.xml.bak"};
     for (const Case& c : cases)
+    {
         expected.push_back(c.stem + "_state.xml");
+        expected.push_back(c.stem + "_state.xml.bak");
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(save / "data"), expected);
     EXPECT_EQ(Entries(save.Path()), std::vector<std::string>{"data"});
@@ -630,7 +827,8 @@ TEST_F(GameManagerTest, NamesThatFoldTogetherKeepFilesOfTheirOwn)
         ASSERT_TRUE(gm->SavePlayers());
     }
     EXPECT_EQ(Entries(save / "data"),
-              (std::vector<std::string>{"ALPHA~3_state.xml", "Alpha_state.xml", "alpha~2_state.xml",
+              (std::vector<std::string>{"ALPHA~3_state.xml", "ALPHA~3_state.xml.bak", "Alpha_state.xml",
+                                        "Alpha_state.xml.bak", "alpha~2_state.xml", "alpha~2_state.xml.bak",
                                         "users.xml", "users.xml.bak"}));
     for (int start = 0; start < 2; ++start)
     {
@@ -690,6 +888,15 @@ TEST_F(GameManagerTest, ProfilesWithTheLongestFileNamesStaySaveable)
         }
         EXPECT_TRUE(gm->SavePlayers()) << start;
     }
+    // Such a list lost with its copy is made again with them (they have no
+    // copies of their own: those names would be too long). Alpha, whose file
+    // this list never named, is not part of it.
+    for (const char* file : {"users.xml", "users.xml.bak", "Alpha_state.xml", "Alpha_state.xml.bak"})
+        ASSERT_EQ(std::remove(DataFile(file).c_str()), 0) << file;
+    auto gm = Manager();
+    (void)gm->LoadPlayers();
+    EXPECT_EQ(gm->last_players_load_result_, "");
+    EXPECT_EQ(Names(*gm), names);
 }
 
 // What an interrupted save leaves behind is cleared at the next start, a
@@ -709,8 +916,8 @@ TEST_F(GameManagerTest, InterruptedSavesAndDeletionsLeaveNothingBehind)
         EXPECT_TRUE(gm->DeletePlayer("Beta"));
         // Stopped here, before any other save.
     }
-    EXPECT_EQ(Entries(save / "data"),
-              (std::vector<std::string>{"Alpha_state.xml", "users.xml", "users.xml.bak"}));
+    EXPECT_EQ(Entries(save / "data"), (std::vector<std::string>{"Alpha_state.xml", "Alpha_state.xml.bak",
+                                                                "users.xml", "users.xml.bak"}));
     EXPECT_EQ(Entries(save.Path()), (std::vector<std::string>{"app.ini", "data", "notes.tmp"}));
     {
         auto gm = Manager();
@@ -736,7 +943,8 @@ TEST_F(GameManagerTest, InterruptedSavesAndDeletionsLeaveNothingBehind)
         EXPECT_TRUE(gm->AddPlayer("Alpha"));
     }
     EXPECT_EQ(Entries(save / "data"),
-              (std::vector<std::string>{"Alpha_state.xml.old", "Beta_state.xml", "Beta_state.xml.old",
+              (std::vector<std::string>{"Alpha_state.xml.bak.old", "Alpha_state.xml.old", "Beta_state.xml",
+                                        "Beta_state.xml.bak", "Beta_state.xml.bak.old", "Beta_state.xml.old",
                                         "users.xml", "users.xml.bak"}));
     EXPECT_EQ(ReadText(DataFile("Alpha_state.xml.old")), "stale 1");
 }
