@@ -36,8 +36,8 @@ class QuietGameApp : public GameApp
 protected:
     bool QueryWorkArea(int& right, int& bottom) override
     {
-        right = 1920;
-        bottom = 1080;
+        right = areaRight;
+        bottom = areaBottom;
         return true;
     }
     HCURSOR StandardArrow() override { return nullptr; }
@@ -47,7 +47,8 @@ protected:
     }
 
 public:
-    std::vector<std::string> messages; // what would have been shown in a message box
+    std::vector<std::string> messages;       // what would have been shown in a message box
+    int areaRight = 1920, areaBottom = 1080; // the desktop's work area
 };
 
 // Every file below `folder` with its content.
@@ -301,12 +302,30 @@ TEST_F(GameAppTest, TheWindowIsMadeInTheModeTheStartGoesOnIn)
 {
     CGameManager& gm = CGameManager::Instance();
     {
-        // A first start: the settings say windowed.
+        // A first start on a desktop without room for a window: the player
+        // is told so, as a windowed start tells them, and nothing is switched.
+        testsupport::ScratchFolder saves{"gameapp-small"};
+        fake.ini["SYSTEM/WINDOWED"] = "1";
+        fake.initiated = false;
+        QuietGameApp& a = Make();
+        a.dataFolder = saves.Path() + "/";
+        a.areaRight = 1024;
+        a.areaBottom = 738;
+        ASSERT_TRUE(a.Init());
+        EXPECT_FALSE(fake.windowedAtInitiate);
+        EXPECT_EQ(fake.windowedSwitches, 0);
+        ASSERT_EQ(a.messages.size(), 1u);
+        EXPECT_NE(a.messages[0].find("full screen"), std::string::npos) << a.messages[0];
+        app.reset();
+    }
+    {
+        // A first start where a window fits: the settings say windowed.
         fake.ini["SYSTEM/WINDOWED"] = "1";
         QuietGameApp& a = Start();
         EXPECT_FALSE(fake.windowedAtInitiate);
         EXPECT_EQ(fake.windowedSwitches, 0);
         EXPECT_TRUE(a.IsFullScreen());
+        EXPECT_TRUE(a.messages.empty());
         EXPECT_FALSE(a.Exit());
         EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
         app.reset();
