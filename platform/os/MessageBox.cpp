@@ -48,7 +48,15 @@ bool TryShowMessageBox(const std::string& title, const std::string& text, Messag
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
+        {
+            // No desktop at all: nothing to show a box on. The video library
+            // would still fork to try its X box, and a child forked from a
+            // process of several threads may hang in its first allocation.
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            if (!wayland || !*wayland)
+                return false;
             return ShowVideoLibraryBox(title, text, kind, nullptr);
+        }
     }
     return MessageBoxProcess::Show(title, text, kind, xParent) != MessageBoxProcess::Outcome::CannotShow;
 }
