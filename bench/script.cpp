@@ -1,5 +1,9 @@
 // Cost of the guarded calls from the program into Lua: the per-object
-// OnUpdate method with the frame time, and a global function without arguments.
+// OnUpdate method with the frame time, a global function without arguments,
+// a method given an entity (as the play field's mouse callbacks are), and a
+// script's own calls of an entity's methods.
+#include "Corvane/Core/AutoRegisterEntity.h"
+#include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +33,38 @@ void BM_CallFunctionNoArguments(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CallFunctionNoArguments);
+
+void BM_CallMethodWithEntity(benchmark::State& state)
+{
+    CScriptManager& scripts = CScriptManager::GetInstance();
+    OrvexFramework::CEntityManager manager;
+    auto* entity = new Corvane::CAutoRegisterEntity;
+    scripts.RunString(
+        "BenchLevel = { n = 0 } function BenchLevel:OnObjectMouseEnter(o) self.n = self.n + 1 end");
+    luabind::object level = luabind::globals(scripts.GetLuaState())["BenchLevel"];
+    for (auto _ : state)
+        scripts.CallMethod(level, "OnObjectMouseEnter", entity);
+    state.SetItemsProcessed(state.iterations());
+    level = luabind::object();
+    scripts.RunString("BenchLevel = nil collectgarbage()");
+}
+BENCHMARK(BM_CallMethodWithEntity);
+
+// One guarded call in which the script calls 100 methods of an entity it holds.
+void BM_ScriptCallsEntityMethods(benchmark::State& state)
+{
+    CScriptManager& scripts = CScriptManager::GetInstance();
+    OrvexFramework::CEntityManager manager;
+    auto* entity = new Corvane::CAutoRegisterEntity;
+    scripts.SetGlobal("BenchEntity", static_cast<OrvexFramework::CEntity*>(entity));
+    scripts.RunString("function BenchMethods() local e, x = BenchEntity, 0\n"
+                      "for i = 1, 100 do e:SetX(i) x = x + e:GetX() end return x end");
+    for (auto _ : state)
+        scripts.CallFunction("BenchMethods");
+    state.SetItemsProcessed(state.iterations() * 200);
+    scripts.RunString("BenchEntity = nil collectgarbage()");
+}
+BENCHMARK(BM_ScriptCallsEntityMethods);
 
 } // namespace
 

@@ -14,6 +14,7 @@ CEntity::CEntity() : engine(OrvexFramework::GetEngine()) {}
 
 CEntity::~CEntity()
 {
+    EndHandles(name);
     Detach();
     CEntityManager* manager = CEntityManager::GetCurrent();
     // Children that outlive it become roots, placed by their own chain at the next sort.

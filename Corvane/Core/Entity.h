@@ -7,10 +7,12 @@
 // manager deletes them at the start of its next update.
 //
 // Script classes may derive from CEntity: every hook below is virtual so that a
-// script override is reached from the manager's passes.
+// script override is reached from the manager's passes. Scripts hold entities
+// through handles (CHandle), which find the entity gone once it is deleted.
 #pragma once
 
 #include "Corvane/Core/CountBase.h"
+#include "Corvane/Core/HandleTarget.h"
 #include "platform/helpers/hgeVector.h"
 
 #include <cstdint>
@@ -23,7 +25,7 @@ namespace OrvexFramework
 class CEngine;
 class CEntityManager;
 
-class CEntity : public CCountBase
+class CEntity : public CCountBase, public Corvane::CHandleTarget
 {
 public:
     CEntity();

@@ -35,6 +35,8 @@ extern "C"
 #include <lua.h>
 }
 
+#include "Corvane/Core/ScriptHandles.h"
+
 #include <boost/ref.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>

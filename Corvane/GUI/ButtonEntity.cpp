@@ -1,6 +1,7 @@
 #include "Corvane/GUI/ButtonEntity.h"
 
 #include "Corvane/Core/Engine.h"
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
@@ -283,19 +284,6 @@ CButtonEntity* CreateButton(const hgeSprite* up, const hgeSprite* over, const hg
 namespace
 {
 
-// What a script object made with the class's constructor holds: a pointer
-// that does not own, since the entity manager deletes the button.
-struct SManagerOwnedButton
-{
-    explicit SManagerOwnedButton(CButtonEntity* p) : pointer(p) {}
-    CButtonEntity* pointer;
-};
-
-CButtonEntity* get_pointer(const SManagerOwnedButton& held)
-{
-    return held.pointer;
-}
-
 // The script forms that also take a script object; the object is not kept.
 void SetOnEnterWithObject(CButtonEntity& button, const std::string& name, const luabind::object&)
 {
@@ -328,7 +316,9 @@ bool RegisterButtonEntityScript()
                               Listener*) = &CreateButton;
     CButtonEntity* (*bySprites)(const hgeSprite*, const hgeSprite*, const hgeSprite*, const std::string&,
                                 Listener*) = &CreateButton;
-    module(L)[class_<CButtonEntity, CGUIControl, SManagerOwnedButton>("CButtonEntity")
+    // A script object made with the constructor holds a handle: the entity
+    // manager owns the object.
+    module(L)[class_<CButtonEntity, CGUIControl, CHandle<CButtonEntity>>("CButtonEntity")
                   .def(constructor<const std::string&, const std::string&, const std::string&,
                                    const std::string&, Listener*>())
                   .def(constructor<const hgeSprite*, const hgeSprite*, const hgeSprite*, const std::string&,

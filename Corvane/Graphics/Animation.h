@@ -2,6 +2,7 @@
 // whole life, and the free functions scripts use on sprites and animations.
 #pragma once
 
+#include "Corvane/Core/HandleTarget.h"
 #include "Corvane/Resources/ResourceManager.h"
 #include "platform/helpers/hgeAnimation.h"
 
@@ -10,7 +11,7 @@
 namespace Corvane
 {
 
-class CAnimation : public hgeAnimation
+class CAnimation : public hgeAnimation, public CHandleTarget
 {
 public:
     CAnimation(CTextureHandle texture, int frames, float fps, float x, float y, float w, float h);

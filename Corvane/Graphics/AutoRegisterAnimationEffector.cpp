@@ -1,6 +1,7 @@
 #include "Corvane/Graphics/AutoRegisterAnimationEffector.h"
 
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
@@ -38,19 +39,6 @@ CAutoRegisterAnimationEffector* CreateAnimationEffector()
 namespace
 {
 
-// What a script object made with the class's constructor holds: a pointer
-// that does not own, since the entity manager deletes the effector.
-struct SManagerOwned
-{
-    explicit SManagerOwned(CAutoRegisterAnimationEffector* p) : pointer(p) {}
-    CAutoRegisterAnimationEffector* pointer;
-};
-
-CAutoRegisterAnimationEffector* get_pointer(const SManagerOwned& held)
-{
-    return held.pointer;
-}
-
 void AttachToEntity(CAutoRegisterAnimationEffector& e, OrvexFramework::CEntity* target)
 {
     e.CEntity::AttachTo(target);
@@ -76,8 +64,10 @@ bool CAutoRegisterAnimationEffector::RegisterScriptClass()
             "AutoRegAnimationEffector is not registered: its base AnimationEffector is not registered yet."))
         return false;
     using namespace luabind;
-    module(L)[class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx, SManagerOwned>(
-                  "AutoRegAnimationEffector")
+    // A script object made with the constructor holds a handle: the entity
+    // manager owns the object.
+    module(L)[class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx,
+                     CHandle<CAutoRegisterAnimationEffector>>("AutoRegAnimationEffector")
                   .def(constructor<>())
                   .def("AttachTo", &AttachToEntity)
                   .def("AttachTo", &AttachToName)

@@ -2,6 +2,7 @@
 // calls BeginClip before it draws and EndClip after it.
 #pragma once
 
+#include "Corvane/Core/HandleTarget.h"
 #include "platform/helpers/hgeRect.h"
 
 class HGE;
@@ -45,5 +46,11 @@ private:
 
 // Registers "CRenderClipper" (no constructor) with the script state.
 bool RegisterRenderClipperScript();
+
+// Scripts call its methods on entities they hold through handles.
+template <>
+struct IsScriptHandled<CRenderClipper> : std::true_type
+{
+};
 
 } // namespace Corvane

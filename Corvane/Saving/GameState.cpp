@@ -45,7 +45,9 @@ CGameState::CGameState(const std::string& path, EOwner owner) : path_(path), own
         (void)Load(path_);
 }
 
-CGameState::CGameState(const CGameState& other) : tags_(other.tags_), path_(other.path_), owner_(other.owner_)
+// A copy is another state, with handles of its own.
+CGameState::CGameState(const CGameState& other)
+    : CHandleTarget(), tags_(other.tags_), path_(other.path_), owner_(other.owner_)
 {
 }
 
@@ -58,6 +60,7 @@ CGameState& CGameState::operator=(const CGameState& other)
 
 CGameState::~CGameState()
 {
+    EndHandles();
     if (owner_ == EOwner::Self && !path_.empty())
         (void)Save();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Corvane/Core/Constants.h"
+#include "Corvane/Core/HandleTarget.h"
 #include "Corvane/Saving/XMLDocument.h"
 
 #include <map>
@@ -14,7 +15,7 @@
 namespace Corvane
 {
 
-class CGameState
+class CGameState : public CHandleTarget
 {
 public:
     // The values live in a block that a script's handle to the record can

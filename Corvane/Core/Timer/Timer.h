@@ -6,6 +6,7 @@
 // removed during a tick (by Finish or Clear) is not ticked again.
 #pragma once
 
+#include "Corvane/Core/HandleTarget.h"
 #include "Corvane/Core/Timer/IAction.h"
 
 #include <functional>
@@ -17,7 +18,7 @@
 namespace Corvane
 {
 
-class Timer
+class Timer : public CHandleTarget
 {
 public:
     Timer();

@@ -315,7 +315,7 @@ void CLevelScreen::OnObjectReachPanel(CGameObject* object)
     objectsInFlight.erase(object);
     object->RemoveDestroyListener(this);
     if (playField)
-        object->AttachTo(playField);
+        object->AttachTo(playField.Get());
     CallLevel("OnObjectReachPanel", object);
     if (!HasTaskObjects())
         CheckAllItemsFound();
@@ -329,24 +329,6 @@ CLevelScreen* load_level(const std::string& levelName, const std::string& script
     return level;
 }
 
-namespace
-{
-
-// What a script object made with the class's constructor holds: a pointer
-// that does not own, since the entity manager deletes the entity.
-struct SManagerOwnedCLevelScreen
-{
-    explicit SManagerOwnedCLevelScreen(CLevelScreen* p) : pointer(p) {}
-    CLevelScreen* pointer;
-};
-
-CLevelScreen* get_pointer(const SManagerOwnedCLevelScreen& held)
-{
-    return held.pointer;
-}
-
-} // namespace
-
 bool RegisterLevelScreenScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
@@ -354,7 +336,9 @@ bool RegisterLevelScreenScript()
             L, "CLevelScreen is not registered: CGameScreen and CTask are not registered yet."))
         return false;
     using namespace luabind;
-    module(L)[class_<CLevelScreen, Corvane::CGameScreen, SManagerOwnedCLevelScreen>("CLevelScreen")
+    // A script object made with the constructor holds a handle: the entity
+    // manager owns the object.
+    module(L)[class_<CLevelScreen, Corvane::CGameScreen, Corvane::CHandle<CLevelScreen>>("CLevelScreen")
                   .def(constructor<const std::string&, const std::string&>())
                   .def("AddTask", &CLevelScreen::AddTask)
                   .def("IsTaskObject", &CLevelScreen::IsTaskObject)

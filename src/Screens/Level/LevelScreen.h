@@ -6,6 +6,7 @@
 // key that ends the level.
 #pragma once
 
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Screens/GameScreen.h"
 #include "src/Screens/Level/Task.h"
@@ -52,9 +53,11 @@ public:
     bool HasTask(const std::string& singularKey) const;
     bool HasTaskObjects() const;
     int GetNTasks() const { return int(activeTasks.size()); }
-    CPanel* GetPanel() const { return panel; }
-    CScriptedGameScreen* GetInventory() const { return inventory; }
-    CPlayField* GetPlayField() const { return playField; }
+    // Each null once a script has destroyed it and the manager deleted it:
+    // the level then goes on without it.
+    CPanel* GetPanel() const { return panel.Get(); }
+    CScriptedGameScreen* GetInventory() const { return inventory.Get(); }
+    CPlayField* GetPlayField() const { return playField.Get(); }
     void RemoveTasksActiveStates(const std::string& tag);
     luabind::object GetAssociatedLuaObject() const { return levelObject; }
     const std::list<CTask>& GetActiveTasks() const { return activeTasks; }
@@ -72,9 +75,9 @@ private:
     template <class... A>
     void CallLevel(const char* method, A&&... args);
 
-    CPlayField* playField = nullptr;
-    CPanel* panel = nullptr;
-    CScriptedGameScreen* inventory = nullptr;
+    Corvane::CHandle<CPlayField> playField;
+    Corvane::CHandle<CPanel> panel;
+    Corvane::CHandle<CScriptedGameScreen> inventory;
     std::list<CTask> activeTasks; // stable addresses for taskOfObject
     std::map<std::string, CTask*> taskOfObject;
     std::set<CGameObject*> objectsInFlight;

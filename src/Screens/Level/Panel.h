@@ -5,6 +5,7 @@
 // under the mouse and lays out the task rows.
 #pragma once
 
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Screens/GameScreen.h"
 #include "platform/helpers/hgeVector.h"
 #include "platform/hge/hge.h"
@@ -53,7 +54,7 @@ public:
     void DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames.erase(name); }
     void SetCards(unsigned int n);
     unsigned int GetCards() const;
-    CLevelScreen* GetLevelScreen() const { return levelScreen; }
+    CLevelScreen* GetLevelScreen() const { return levelScreen.Get(); }
 
     // The task list.
     void FillTaskList();
@@ -71,7 +72,7 @@ public:
     float SkipLimit() const;
 
 private:
-    CLevelScreen* levelScreen = nullptr;
+    Corvane::CHandle<CLevelScreen> levelScreen; // null once the level screen is gone
     std::map<std::string, Corvane::CTextEntity*> taskRows;
     bool taskListVisible = true;
     Corvane::CGameObjectBase* objectUnderMouse = nullptr;

@@ -415,24 +415,6 @@ void SetTrackObjectUnderMouse(bool value)
     CPlayField::trackObjectUnderMouse = value;
 }
 
-namespace
-{
-
-// What a script object made with the class's constructor holds: a pointer
-// that does not own, since the entity manager deletes the entity.
-struct SManagerOwnedCPlayField
-{
-    explicit SManagerOwnedCPlayField(CPlayField* p) : pointer(p) {}
-    CPlayField* pointer;
-};
-
-CPlayField* get_pointer(const SManagerOwnedCPlayField& held)
-{
-    return held.pointer;
-}
-
-} // namespace
-
 bool RegisterPlayFieldScript()
 {
     lua_State* L = Corvane::CScriptManager::GetInstance().GetLuaState();
@@ -440,7 +422,9 @@ bool RegisterPlayFieldScript()
             L, "CPlayField is not registered: CEntity is not registered yet."))
         return false;
     using namespace luabind;
-    module(L)[class_<CPlayField, OrvexFramework::CEntity, SManagerOwnedCPlayField>("CPlayField")
+    // A script object made with the constructor holds a handle: the entity
+    // manager owns the object.
+    module(L)[class_<CPlayField, OrvexFramework::CEntity, Corvane::CHandle<CPlayField>>("CPlayField")
                   .def(constructor<CLevelScreen*>())
                   .def("GetName", &CPlayField::GetName)
                   .def("CreateObject", &CPlayField::CreateObject)

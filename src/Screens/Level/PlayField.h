@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Corvane/Core/Entity.h"
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Core/Timer/Timer.h"
 #include "platform/helpers/hgeVector.h"
 
@@ -64,7 +65,7 @@ public:
     void IgnoreTaskObjectsOnTestPoint(CTask task);
     void DoNotIgnoreTaskObjectsOnTestPoint(CTask task);
     Corvane::Timer& GetTimer() { return timer; }
-    CLevelScreen* GetLevelScreen() const { return levelScreen; }
+    CLevelScreen* GetLevelScreen() const { return levelScreen.Get(); }
     void ShowWrongObjectEffect() {}
 
     const std::list<CGameObject*>& GetObjects() const { return objects; }
@@ -81,7 +82,7 @@ private:
 
     std::list<CGameObject*> objects; // creation order; not owned
     std::map<std::string, std::list<CGameObject*>::iterator> objectsByName;
-    CLevelScreen* levelScreen = nullptr;
+    Corvane::CHandle<CLevelScreen> levelScreen; // null once the level screen is gone
     CGameObject* objectUnderMouse = nullptr;
     float lastMouseX = 0.0f;
     float lastMouseY = 0.0f;

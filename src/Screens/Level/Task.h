@@ -4,16 +4,21 @@
 // the panel. A value type: the level screen keeps its own copies.
 #pragma once
 
+#include "Corvane/Core/HandleTarget.h"
+
 #include <set>
 #include <string>
 
-class CTask
+class CTask : public Corvane::CHandleTarget
 {
 public:
     // The key is checked against the localisation table; a missing or empty
     // text is reported on the console. The task is made in every case.
     explicit CTask(const std::string& singularKey);
     CTask(const std::string& singularKey, const std::string& pluralKey, bool flag);
+    CTask(const CTask&) = default;
+    CTask& operator=(const CTask&) = default;
+    ~CTask() { EndHandles(singularKey); }
 
     void AddObject(const std::string& name) { remaining.insert(name); }
     bool HasObject(const std::string& name) const { return remaining.count(name) > 0; }

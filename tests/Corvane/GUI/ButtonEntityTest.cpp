@@ -6,6 +6,7 @@
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "tests/support/GuiWorld.h"
+#include "tests/support/RecordingConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,36 @@ TEST_F(ButtonEntityTest, ATitleDestroyedByAScriptIsForgottenAndMadeAgain)
     b->SetTitle("New");
     EXPECT_EQ(b->GetTitle(), "New");
     EXPECT_EQ(b->GetCaption()->GetParent(), b);
+}
+
+// Buttons a script keeps, made either way, past their deletion: each use is a
+// script error that names the button; the game goes on.
+TEST_F(ButtonEntityTest, AButtonKeptPastItsDeletionIsAScriptErrorThatNamesIt)
+{
+    testing_support::RecordingConsole console;
+    scripts.RunString("function Fixture(s) "
+                      "  Made = CButtonEntity('', '', '', 'made', nil) "
+                      "  Copied = CreateButton(s, s, s, 'copied', nil) Copied:SetTitle('Go') "
+                      "end");
+    scripts.CallFunction("Fixture", up.get());
+    Frame();
+    scripts.RunString("Made:Destroy() Copied:Destroy() Title = Copied:GetTitle()");
+    Frame(); // deleted by the manager
+    ASSERT_TRUE(console.lines.empty()) << console.Only();
+    const char* uses[][2] = {
+        {"Title = Made:GetTitle()", "CButtonEntity \"made\" was destroyed: GetTitle"},
+        {"Copied:SetEnabled(false)", "CButtonEntity \"copied\" was destroyed: SetEnabled"},
+        {"Copied:SetXY(1, 1)", "CButtonEntity \"copied\" was destroyed: SetXY"},
+        {"Copied:SetSpriteUp('')", "CButtonEntity \"copied\" was destroyed: SetSpriteUp"},
+    };
+    for (const auto& use : uses)
+    {
+        console.Clear();
+        scripts.RunString(use[0]);
+        EXPECT_EQ(console.Only(), use[1]) << use[0];
+    }
+    Frame();
+    scripts.RunString("Made = nil Copied = nil Title = nil collectgarbage()");
 }
 
 } // namespace

@@ -584,4 +584,38 @@ TEST_F(CompositionSequenceTest, ScriptsReachTheCompositionOperations)
     }
 }
 
+// A script keeps a sequence and one of its elements; the sequence ends and
+// the manager deletes it with its elements. Their later use is a script
+// error that names them.
+TEST_F(CompositionSequenceTest, ASequenceAndAnElementKeptPastTheirDeletionAreScriptErrors)
+{
+    const std::string picture = folder.Write("pics/kept.png");
+    scripts.SetGlobal("PIC", picture);
+    scripts.SetGlobal("ROOT", static_cast<CEntity*>(root));
+    scripts.RunString("KeptSequence = CreateCompositionSequence() KeptSequence:SetName('intro') "
+                      "KeptElement = CreateCompositionElement(PIC) KeptElement:SetName('spark') "
+                      "KeptSequence:AddElement(KeptElement) KeptSequence:AttachTo(ROOT) "
+                      "KeptSequence:SetDuration(0.5) KeptSequence:Play()");
+    Frame(0.0f);
+    Frame(1.0f); // the end: it destroys itself
+    Frame(0.0f); // deleted
+    ASSERT_TRUE(PendingSequences().empty());
+    ASSERT_TRUE(console.lines.empty()) << console.lines.front();
+    const char* uses[][2] = {
+        {"KeptElement:SetHotSpot(1, 1)", "CompositionElement \"spark\" was destroyed: SetHotSpot"},
+        {"Width = KeptElement:GetTexture()", "CompositionElement \"spark\" was destroyed: GetTexture"},
+        {"KeptSequence:Play()", "CompositionSequence \"intro\" was destroyed: Play"},
+        {"Kept = KeptSequence:GetElementByName('spark')",
+         "CompositionSequence \"intro\" was destroyed: GetElementByName"},
+    };
+    for (const auto& use : uses)
+    {
+        console.lines.clear();
+        scripts.RunString(use[0]);
+        ASSERT_EQ(console.lines.size(), 1u) << use[0];
+        EXPECT_EQ(console.lines[0], use[1]) << use[0];
+    }
+    scripts.RunString("KeptSequence = nil KeptElement = nil Kept = nil Width = nil PIC = nil ROOT = nil");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "Corvane/Core/EntityManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "tests/support/FakeHge.h"
+#include "tests/support/RecordingConsole.h"
 #include "tests/support/ScriptClassCheck.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,36 @@ TEST_F(SpriteExEntityTest, ScriptClass)
     EXPECT_EQ(s->GetDrawColor(), 0x01020304u);
     EXPECT_EQ(s->GetSprite()->GetColor(1), 0x01020304u);
     EXPECT_EQ(manager.GetPendingEntities().size(), 1u);
+}
+
+} // namespace
+
+namespace
+{
+
+// A level keeps a sprite, the sprite is destroyed and deleted, and a moment
+// later the level uses it again: a script error that names it, not freed memory.
+TEST_F(SpriteExEntityTest, ASpriteKeptPastItsDeletionIsAScriptErrorThatNamesIt)
+{
+    OrvexFramework::CEntityManager manager;
+    Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
+    testing_support::RecordingConsole console;
+    scripts.RunString("Kept = CreateSpriteEntity() Kept:SetName('fish') Kept:SetXY(3, 4)");
+    manager.Update(0.0f);
+    scripts.RunString("Kept:Destroy() KeptX = Kept:GetX()"); // until the manager's update it answers
+    manager.Update(0.0f);
+    EXPECT_TRUE(console.lines.empty()) << console.Only();
+    const char* uses[][2] = {{"KeptX = Kept:GetX()", "GetX"},
+                             {"Kept:SetXY(1, 2)", "SetXY"},
+                             {"KeptX = Kept:GetName()", "GetName"},
+                             {"Kept:SetColor(255)", "SetColor"}};
+    for (const auto& use : uses)
+    {
+        console.Clear();
+        scripts.RunString(use[0]);
+        EXPECT_EQ(console.Only(), std::string("Sprite \"fish\" was destroyed: ") + use[1]) << use[0];
+    }
+    scripts.RunString("Kept = nil KeptX = nil collectgarbage()");
 }
 
 } // namespace

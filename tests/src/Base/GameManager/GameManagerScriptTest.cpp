@@ -107,6 +107,55 @@ TEST_F(GameManagerScriptTest, ScriptsThatUseGMAfterTheManagerIsGoneGetAnError)
     scripts.RunString("count = nil");
 }
 
+// A script keeps the current profile and its state, then deletes the profile
+// (the author's case): later uses of either are script errors that name
+// them, and the program goes on with the profile selected in its place.
+TEST_F(GameManagerScriptTest, AProfileAndItsStateKeptPastTheProfilesDeletionAreScriptErrors)
+{
+    testsupport::ScratchFolder save{"gm-held-profile"};
+    auto gm = std::make_unique<CGameManager>();
+    gm->SetDataFolder(save.Path() + "/");
+    gm->SetProfilesFile("data\\users.xml");
+    ASSERT_TRUE(gm->AddPlayer("Ann"));
+    ASSERT_TRUE(gm->AddPlayer("Bob"));
+    gm->SetCurrentPlayer("Ann", true);
+    console.lines.clear(); // what GameInit.lua said, if it is not there
+    scripts.RunString("local p = GM:GetCurrPlayer() local s = p.gameState s:SetState('k', 'v') "
+                      "HeldPlayer, HeldState = p, s "
+                      "GM:DeletePlayer(p.name)");
+    ASSERT_TRUE(console.lines.empty()) << console.lines.front();
+    ASSERT_NE(gm->GetCurrPlayer(), nullptr);
+    EXPECT_EQ(gm->GetCurrPlayer()->name, "Bob");
+    struct Case
+    {
+        const char* use;
+        const char* error;
+    } cases[] = {
+        {"result = HeldState:HasState('k')", "CGameState was destroyed: HasState"},
+        {"HeldState:SetState('k', 'w')", "CGameState was destroyed: SetState"},
+        {"result = HeldPlayer.name", "SPlayer \"Ann\" was destroyed: name"},
+        {"result = HeldPlayer.gameState", "SPlayer \"Ann\" was destroyed: gameState"},
+        {"HeldPlayer.gameState = CGameState('')", "SPlayer \"Ann\" was destroyed: gameState"},
+        {"result = GM:GetCurrPlayer().name == 'Bob' and GM:GetPlayer('Ann') == nil", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        console.lines.clear();
+        scripts.RunString(c.use);
+        if (!c.error)
+        {
+            EXPECT_TRUE(console.lines.empty()) << c.use << ": " << console.lines.front();
+            EXPECT_TRUE(As<bool>("result", false)) << c.use;
+            continue;
+        }
+        ASSERT_EQ(console.lines.size(), 1u) << c.use;
+        EXPECT_EQ(console.lines[0], c.error) << c.use;
+    }
+    // Bob's state was not touched by the writes through Ann's.
+    EXPECT_FALSE(gm->GetCurrPlayer()->gameState.HasState("k"));
+    scripts.RunString("HeldPlayer = nil HeldState = nil result = nil collectgarbage()");
+}
+
 // At process exit statics end in the reverse order of their making, and the
 // manager clears GM as it ends: the script manager must be older than the
 // manager, even when the manager is the first thing the process makes.

@@ -8,6 +8,7 @@
 #include "src/Screens/Level/PlayField.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 #include "tests/src/Screens/Level/LevelWorld.h"
+#include "tests/support/RecordingConsole.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,65 @@ TEST_F(LevelScreenTest, BuildsItsCompanionsAsChildrenInOrder)
     EXPECT_EQ(level->GetInventory()->GetScreenClassName(), "CInventory");
     EXPECT_EQ(level->GetInventory()->GetScriptFileName(), "data/Scripts/screens/inventory.lua");
     EXPECT_EQ(luabind::type(level->GetAssociatedLuaObject()), LUA_TTABLE);
+}
+
+// A level script may destroy the level's panel, inventory or play field. Once
+// the manager has deleted it the level goes on without it: nothing of the
+// program reaches it any more (the mouse, clicks, the focus, a found
+// object's flight, the level's end), and the script gets nil where it asked
+// for it, and an error naming it where it kept it.
+TEST_F(LevelScreenTest, ALevelGoesOnWithoutAPartItsScriptDestroyed)
+{
+    struct Case
+    {
+        const char* part;
+        const char* kept;  // the script's own reference to the part
+        const char* named; // in the error
+        const char* asked; // whether the level gives no panel, no inventory
+    } cases[] = {
+        {"panel", "Screen:GetPanel()", "CPanel", "true,false"},
+        {"inventory", "Screen:GetInventory()", "CScriptedGameScreen \"CInventory\"", "false,true"},
+        {"play field", "play_field", nullptr, "false,false"}, // named after its script
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        CLevelScreen* level = Level("Screen = play_field:GetLevelScreen() "
+                                    "local cups = CTask('cup') cups:AddObject('cup') Screen:AddTask(cups)");
+        testing_support::RecordingConsole console; // after the task: its key is told to the game's console
+        CPlayField* field = level->GetPlayField();
+        CGameObject* cup = field->CreateObject("cup", Anim("opaque"), 0, 0, 1, 0, 1, 1);
+        Frame();
+        scripts.RunString(std::string("Part = ") + c.kept + " Part:Destroy()");
+        Frame(); // deleted by the manager
+        EXPECT_EQ(c.part == std::string("panel") ? static_cast<OrvexFramework::CEntity*>(level->GetPanel())
+                  : c.part == std::string("inventory")
+                      ? static_cast<OrvexFramework::CEntity*>(level->GetInventory())
+                      : static_cast<OrvexFramework::CEntity*>(level->GetPlayField()),
+                  nullptr);
+
+        Mouse(1, 1);
+        Frame();
+        Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+        level->OnLostFocus();
+        Frame();
+        level->OnGainFocus();
+        if (CPlayField* alive = level->GetPlayField())
+            alive->OnObjectFound(cup);
+        Run(2.5f);
+        scripts.RunString(
+            "Asked = tostring(Screen:GetPanel() == nil) .. ',' .. tostring(Screen:GetInventory() == nil)");
+        console.Clear();
+        scripts.RunString("Part:GetX()");
+        const std::string named = c.named ? c.named : "CPlayField \"" + folder.Path() + "/level.lua\"";
+        EXPECT_EQ(console.Only(), named + " was destroyed: GetX");
+        EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(scripts.GetLuaState())["Asked"]),
+                  c.asked);
+        level->DestroySelf();
+        Frame();
+        Frame();
+    }
+    scripts.RunString("Screen = nil Part = nil Asked = nil collectgarbage()");
 }
 
 TEST_F(LevelScreenTest, TwelveTasksAreActiveUnlessLocalisationIsDebugged)

@@ -4,6 +4,7 @@
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 #include "tests/src/Screens/Level/LevelWorld.h"
+#include "tests/support/RecordingConsole.h"
 
 #include <algorithm>
 
@@ -133,6 +134,52 @@ TEST_F(PlayFieldTest, AnObjectDestroyedByItselfLeavesTheField)
     EXPECT_FALSE(field->HasObject("cup"));
     EXPECT_EQ(field->GetObjects(), (std::list<CGameObject*>{key}));
     EXPECT_EQ(field->GetObjectUnderMouse(), nullptr);
+}
+
+// The author's case: a level keeps an object of its field, deletes it, and a
+// moment later uses it again. Each use is a script error that names it.
+TEST_F(PlayFieldTest, AnObjectKeptPastItsDeletionIsAScriptErrorThatNamesIt)
+{
+    testing_support::RecordingConsole console;
+    scripts.RunString(
+        "Kept = play_field:GetObject('cup') play_field:DeleteObject('cup') KeptX = Kept:GetX()");
+    Frame(); // deleted
+    Frame();
+    ASSERT_TRUE(console.lines.empty()) << console.Only();
+    const char* uses[][2] = {{"KeptX = Kept:GetX()", "GetX"},
+                             {"Kept:SetXY(1, 2)", "SetXY"},
+                             {"KeptX = Kept:GetName()", "GetName"},
+                             {"KeptX = Kept:GetAnimation()", "GetAnimation"},
+                             {"Kept:SetClippingRect(0, 0, 1, 1)", "SetClippingRect"},
+                             {"play_field:OnObjectFound(Kept)", "OnObjectFound"}};
+    for (const auto& use : uses)
+    {
+        console.Clear();
+        scripts.RunString(use[0]);
+        EXPECT_EQ(console.Only(), std::string("CGameObject \"cup\" was destroyed: ") + use[1]) << use[0];
+    }
+    EXPECT_EQ(field->GetObjects(), (std::list<CGameObject*>{key}));
+    scripts.RunString("Kept = nil KeptX = nil collectgarbage()");
+}
+
+// Its animation, kept too, went with it. The methods of the platform's
+// picture classes name no object, but their use is a script error as well.
+TEST_F(PlayFieldTest, AnAnimationKeptPastItsObjectIsAScriptError)
+{
+    testing_support::RecordingConsole console;
+    scripts.RunString("KeptAnimation = play_field:GetObject('cup'):GetAnimation() KeptAnimation:SetFrame(0) "
+                      "play_field:DeleteObject('cup')");
+    Frame(); // the object joins the manager
+    Frame(); // and is deleted
+    ASSERT_TRUE(console.lines.empty()) << console.Only();
+    for (const char* use :
+         {"KeptAnimation:Play()", "KeptX = KeptAnimation:GetWidth()", "KeptAnimation:SetFrame(0)"})
+    {
+        console.Clear();
+        scripts.RunString(use);
+        EXPECT_EQ(console.lines.size(), 1u) << use;
+    }
+    scripts.RunString("KeptAnimation = nil KeptX = nil collectgarbage()");
 }
 
 TEST_F(PlayFieldTest, TrackingPrintsEachEnteredObjectOnTheConsole)
