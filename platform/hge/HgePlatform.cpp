@@ -229,25 +229,37 @@ bool HgePlatform::System_Initiate()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the renderer draws straight into the window
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+    // A full-screen start shows the window full screen from the first. On X11
+    // it is marked so through the window system before it is shown (and asked
+    // for once more after, for a window manager that reads it only then):
+    // SDL's own full screen would, once the window is shown, wait a tenth of a
+    // second for a change that never comes to a window made at its size.
+    // Elsewhere SDL makes it full screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool throughWindowSystem = !windowed_ && driver && std::strcmp(driver, "x11") == 0;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (throughWindowSystem)
+        flags |= SDL_WINDOW_HIDDEN;
+    else if (!windowed_)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = platform::os::WideToUtf8(title_);
-    window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
-                         screenHeight_, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
+                               screenHeight_, flags);
     if (!window_)
     {
         PostError(std::string("Can't create window: ") + SDL_GetError());
         System_Shutdown();
         return false;
     }
-    // A full-screen start shows the window full screen from the first: marked
-    // so through the window system before it is shown (and asked once more
-    // after, for a window manager that reads it only then), or else through SDL.
-    fullScreenBehindSdl_ = !windowed_ && WindowSystem::SetFullScreenState(window_, true, false);
-    if (!windowed_ && !fullScreenBehindSdl_)
-        SDL_SetWindowFullscreen(Window(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(Window(window_));
-    if (fullScreenBehindSdl_)
-        (void)WindowSystem::SetFullScreenState(window_, true, true);
+    if (throughWindowSystem)
+    {
+        fullScreenBehindSdl_ = WindowSystem::SetFullScreenState(window_, true, false);
+        if (!fullScreenBehindSdl_)
+            SDL_SetWindowFullscreen(Window(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(Window(window_));
+        if (fullScreenBehindSdl_)
+            (void)WindowSystem::SetFullScreenState(window_, true, true);
+    }
     glContext_ = SDL_GL_CreateContext(Window(window_));
     if (!glContext_)
     {

@@ -142,7 +142,7 @@ void CGameManager::SetProfilesFile(const std::string& relativePath)
 
 bool CGameManager::HasProfilesFile(const std::string& dataFolder, const std::string& relativePath)
 {
-    return platform::os::FileExists(platform::os::ResolvePath(dataFolder + relativePath));
+    return platform::os::FileExists(dataFolder + relativePath);
 }
 
 std::string CGameManager::StateFilePath(const std::string& name) const
