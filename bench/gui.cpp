@@ -1,9 +1,9 @@
 // Per-frame cost of the GUI controls' hover arbitration: every control under
 // the mouse walks the whole control registry, so n stacked controls cost n²
 // rectangle tests. Also counts heap allocations per frame (none expected).
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/GUI/GUIControl.h"
+#include "Corvane/Runtime/Engine.h"
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/PageFaults.h"

@@ -14,14 +14,14 @@
 // It runs its own loop; bench/program.cpp times such a scene through the
 // program itself, its loop and its scripts. The pictures and particle files
 // are generated into a temporary folder at start; nothing is read from data/.
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "Corvane/Graphics/TextEntity.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/HgePlatform.h"
 #include "platform/hge/hge.h"

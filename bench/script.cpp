@@ -1,10 +1,12 @@
 // Cost of the guarded calls from the program into Lua: the per-object
 // OnUpdate method with the frame time, a global function without arguments,
 // a method given an entity (as the play field's mouse callbacks are), and a
-// script's own calls of an entity's methods.
+// script's own calls of an entity's methods. The Lua state holds the
+// framework's script classes, as the program's does.
 #include "Corvane/Core/AutoRegisterEntity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/FrameworkScriptRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,4 +70,13 @@ BENCHMARK(BM_ScriptCallsEntityMethods);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Corvane::AddFrameworkScriptRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,9 +5,9 @@
 // picture every 0.3 s of game time is the shortest gap it allows; the bench's
 // frames advance the preloader by 0.3 s each). The worst frame shows whether
 // the main thread stalled on a load.
+#include "Corvane/Graphics/ResourceManager.h"
+#include "Corvane/Graphics/ResourcePreloadManager.h"
 #include "Corvane/Graphics/TextureLoad.h"
-#include "Corvane/Resources/ResourceManager.h"
-#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Path.h"

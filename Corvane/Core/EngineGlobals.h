@@ -1,5 +1,5 @@
-// Process-wide state that lives beside the engine: the global engine pointer
-// and the live-entity counter reported when the engine shuts down.
+// Process-wide state that lives beside the engine: the live-entity counter
+// reported when the engine shuts down.
 //
 // Kept apart from the engine class so that entities and tracks can be built
 // and tested without an engine object.
@@ -7,13 +7,6 @@
 
 namespace OrvexFramework
 {
-
-class CEngine;
-
-// The engine under construction or running; null before the first engine is
-// made and after it is destroyed.
-CEngine* GetEngine();
-void SetEngine(CEngine* engine);
 
 // Raised by every entity's construction, lowered by its destruction. (The
 // live-track count reported beside it lives with the audio tracks.)

@@ -1,7 +1,7 @@
 #include "Corvane/Core/Entity.h"
 
 #include "Corvane/Core/Effector.h"
-#include "Corvane/Core/EngineGlobals.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EntityManager.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 namespace OrvexFramework
 {
 
-CEntity::CEntity() : engine(OrvexFramework::GetEngine()) {}
+CEntity::CEntity() : engine(CEngineContext::GetCurrent()) {}
 
 CEntity::~CEntity()
 {

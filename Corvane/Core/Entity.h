@@ -22,7 +22,7 @@
 namespace OrvexFramework
 {
 
-class CEngine;
+class CEngineContext;
 class CEntityManager;
 
 class CEntity : public CCountBase, public Corvane::CHandleTarget
@@ -122,7 +122,8 @@ public:
     bool IsActive() const; // active, not destroyed, not paused
     bool IsDestroyed() const { return destroyed; }
     bool IsInRenderList() const { return inRenderList; }
-    CEngine* GetEngine() const { return engine; }
+    // The engine the entity was made under, as entities see it (null without one).
+    CEngineContext* GetEngine() const { return engine; }
 
     // Puts this entity and its subtree into the manager's render list, or takes
     // them out, as their flags and their ancestors' flags say.
@@ -145,7 +146,7 @@ protected:
     bool paused = false;
     bool visible = true;
     bool active = true;
-    CEngine* engine;
+    CEngineContext* engine;
 
 private:
     friend class CEntityManager;

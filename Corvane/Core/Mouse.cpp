@@ -1,6 +1,6 @@
 #include "Corvane/Core/Mouse.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "platform/hge/hge.h"
 
 namespace Corvane
@@ -22,13 +22,13 @@ void SetMousePos(HGE* hge, const SPoint& position)
 
 SPoint GetMousePos()
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    OrvexFramework::CEngineContext* engine = OrvexFramework::CEngineContext::GetCurrent();
     return GetMousePos(engine ? engine->GetHge() : nullptr);
 }
 
 void SetMousePos(const SPoint& position)
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    OrvexFramework::CEngineContext* engine = OrvexFramework::CEngineContext::GetCurrent();
     SetMousePos(engine ? engine->GetHge() : nullptr, position);
 }
 

@@ -1,9 +1,12 @@
 // The order in which the script classes are registered: one explicit table,
 // numbered rows, base classes before the classes derived from them (the
 // binding library needs a base registered first). Each row's function lives
-// beside its class. The game layer adds its own rows by number before the
-// Lua state is first used; rows are queued in number order, so the game's
-// rows fall between the framework's where their numbers say.
+// beside its class. The layers that compose classes add their rows by number
+// before the Lua state is first used: the framework's through
+// AddFrameworkScriptRows (Corvane/Runtime/FrameworkScriptRows.h, called by the
+// engine), the game's through its own function. Rows are queued in number
+// order, so the game's rows fall between the framework's where their numbers
+// say.
 #pragma once
 
 #include <functional>
@@ -23,11 +26,11 @@ public:
         std::function<bool()> registration;
     };
 
-    // The framework's rows followed by the added ones, sorted by number.
+    // The rows added so far, sorted by number.
     static std::vector<SRow> Rows();
 
-    // Rows of classes above the framework. Added after the rows were queued,
-    // they are queued at once (after everything queued so far).
+    // Rows of a layer's classes. Added after the rows were queued, they are
+    // queued at once (after everything queued so far).
     static void AddRows(std::vector<SRow> rows);
 
     // Hands every row, in number order, to CScriptBindingQueue; only the

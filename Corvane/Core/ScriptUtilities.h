@@ -1,5 +1,6 @@
 // Free helpers for texts, file names, folders and number texts, shared by the
-// scripts and the framework.
+// scripts and the framework. Nothing here draws: the spline keys of animation
+// effectors are in Corvane/Graphics/SplineKeys.h.
 #pragma once
 
 #include "Corvane/Core/Constants.h"
@@ -8,13 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class hgeVector;
-
-namespace OrvexFramework
-{
-class CAnimationEffector;
-}
 
 namespace Corvane
 {
@@ -27,15 +21,6 @@ std::vector<std::string> ExplodeString(const std::string& text, const std::strin
 // separator with the part before it; at one place the longest separator wins.
 std::vector<std::string> ExplodeStringKeepSeparators(const std::string& text,
                                                      const std::vector<std::string>& separators);
-
-// n + 1 keys on the x and y channels of `effector` along the cubic Bezier
-// curve from p0 to p3 (control points c1 near p0, c2 near p3), at the times
-// start + duration * i / n. No effector: nothing. More than
-// kMaxSplineKeyCount segments are cut down to that number (logged).
-constexpr unsigned kMaxSplineKeyCount = 4096;
-void MakePositionKeysBySpline(OrvexFramework::CAnimationEffector* effector, const hgeVector& p0,
-                              const hgeVector& c1, const hgeVector& p3, const hgeVector& c2, unsigned n,
-                              float duration, float start);
 
 // The tool folders below `folder` that have both icons. Cached per folder
 // text for the rest of the run; the reference stays valid. A folder that

@@ -1,17 +1,17 @@
 #include "Corvane/GUI/ButtonEntity.h"
 
-#include "Corvane/Core/Engine.h"
-#include "Corvane/Core/Handle.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EntityManager.h"
+#include "Corvane/Core/Handle.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ButtonListener.h"
 #include "Corvane/GUI/ControlDrawing.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/SpriteHitTest.h"
-#include "Corvane/Graphics/TextEntity.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 
@@ -77,7 +77,7 @@ void CButtonEntity::SetSprite(std::shared_ptr<hgeSprite>& slot, const std::strin
     if (!sprite)
     {
         // A sprite the script has but cannot make: the resource manager's line above says why.
-        OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+        OrvexFramework::CEngineContext* engine = OrvexFramework::CEngineContext::GetCurrent();
         const hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
         if (resources && resources->Has(RES_SPRITE, name.c_str()))
             CHtmlLog::GetInstance().Warning(

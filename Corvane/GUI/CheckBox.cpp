@@ -1,6 +1,6 @@
 #include "Corvane/GUI/CheckBox.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/Mouse.h"

@@ -1,10 +1,11 @@
 #include "Corvane/GUI/GUIControl.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/GUI/MouseStateMachine.h"
 #include "platform/hge/hge.h"
 
 #include <algorithm>
@@ -129,68 +130,11 @@ void CGUIControl::PerformAction()
 
 void CGUIControl::UpdateMouseState()
 {
-    HGE* hge = engine ? engine->GetHge() : nullptr;
-    const float mx = engine ? engine->mouseX : 0.0f;
-    const float my = engine ? engine->mouseY : 0.0f;
-
-    if (!TestPoint(mx, my))
-    {
-        if (hovered)
-        {
-            OnMouseOver(false);
-            hovered = false;
-        }
-    }
-    else
-    {
-        // Index walk: a hook may make or end controls (the registry then changes).
-        const std::vector<CGUIControl*>& controls = Registry();
-        for (size_t i = 0; i < controls.size(); ++i)
-        {
-            CGUIControl* k = controls[i];
-            if (k == this || !k->TestPoint(mx, my) || k->IsPaused() || !k->IsVisible())
-                continue;
-            const float myLayer = GetLayer();
-            const float theirLayer = k->GetLayer();
-            if (myLayer < theirLayer || (myLayer == theirLayer && GetScrZ() < k->GetScrZ()))
-            {
-                if (hovered)
-                {
-                    OnMouseOver(false);
-                    hovered = false;
-                }
-                return;
-            }
-            k->OnMouseOver(false);
-            k->hovered = false;
-        }
-        if (!hovered)
-        {
-            OnMouseOver(true);
-            hovered = true;
-        }
-        if (hge && !pressed && hge->Input_KeyDown(HGEK_LBUTTON))
-        {
-            OnMouseButton(true);
-            pressed = true;
-        }
-        if (hge && !rightPressed && hge->Input_KeyDown(HGEK_RBUTTON))
-        {
-            OnRightMouseButton(true);
-            rightPressed = true;
-        }
-    }
-
-    if (pressed && (!hge || hge->Input_KeyUp(HGEK_LBUTTON) || !hge->Input_GetKeyState(HGEK_LBUTTON)))
-    {
-        OnMouseButton(false);
-        pressed = false;
-    }
-    if (rightPressed && (!hge || hge->Input_KeyUp(HGEK_RBUTTON) || !hge->Input_GetKeyState(HGEK_RBUTTON)))
-    {
-        OnRightMouseButton(false);
-        rightPressed = false;
-    }
+    // Covered controls are told at once; a press lasts while the button is held.
+    static constexpr SMouseRules rules{true, true, true};
+    CMouseStateMachine<CGUIControl>::Update(*this, Registry(), engine ? engine->GetHge() : nullptr,
+                                            engine ? engine->mouseX : 0.0f, engine ? engine->mouseY : 0.0f,
+                                            rules);
 }
 
 bool RegisterGUIControlScript()

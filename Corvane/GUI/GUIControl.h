@@ -68,6 +68,9 @@ public:
     static const std::vector<CGUIControl*>& GetRegistry();
 
 protected:
+    template <class>
+    friend class CMouseStateMachine;
+
     std::unordered_map<std::string, std::any> attributes;
     bool enabled = true;
     bool hovered = false;

@@ -1,6 +1,7 @@
 #include "Corvane/GUI/GUIEntity.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
+#include "Corvane/GUI/MouseStateMachine.h"
 #include "platform/hge/hge.h"
 
 #include <algorithm>
@@ -61,66 +62,12 @@ bool CGUIEntity::TestPoint(float px, float py)
 
 void CGUIEntity::UpdateMouseState()
 {
-    HGE* hge = engine ? engine->GetHge() : nullptr;
-    const float mx = engine ? engine->mouseX : 0.0f;
-    const float my = engine ? engine->mouseY : 0.0f;
-
-    if (!TestPoint(mx, my))
-    {
-        if (hovered)
-        {
-            OnMouseOver(false);
-            hovered = false;
-        }
-    }
-    else
-    {
-        // Index walk: a hook may make GUI entities (the registry then grows).
-        const std::vector<CGUIEntity*>& entities = Registry();
-        for (size_t i = 0; i < entities.size(); ++i)
-        {
-            CGUIEntity* k = entities[i];
-            if (k == this || !k->TestPoint(mx, my) || k->IsPaused() || !k->IsVisible())
-                continue;
-            const float myLayer = GetLayer();
-            const float theirLayer = k->GetLayer();
-            if (myLayer < theirLayer || (myLayer == theirLayer && GetScrZ() < k->GetScrZ()))
-            {
-                if (hovered)
-                {
-                    OnMouseOver(false);
-                    hovered = false;
-                }
-                return;
-            }
-        }
-        if (!hovered)
-        {
-            OnMouseOver(true);
-            hovered = true;
-        }
-        if (hge && hge->Input_KeyDown(HGEK_LBUTTON))
-        {
-            OnMouseButton(true);
-            pressed = true;
-        }
-        if (hge && hge->Input_KeyDown(HGEK_RBUTTON))
-        {
-            OnRightMouseButton(true);
-            rightPressed = true;
-        }
-    }
-
-    if (pressed && hge && hge->Input_KeyUp(HGEK_LBUTTON))
-    {
-        OnMouseButton(false);
-        pressed = false;
-    }
-    if (rightPressed && hge && hge->Input_KeyUp(HGEK_RBUTTON))
-    {
-        OnRightMouseButton(false);
-        rightPressed = false;
-    }
+    // GUI entities leave the ones they cover alone, press at every key-down
+    // event and release only at a key-up event.
+    static constexpr Corvane::SMouseRules rules{false, false, false};
+    Corvane::CMouseStateMachine<CGUIEntity>::Update(*this, Registry(), engine ? engine->GetHge() : nullptr,
+                                                    engine ? engine->mouseX : 0.0f,
+                                                    engine ? engine->mouseY : 0.0f, rules);
 }
 
 } // namespace OrvexFramework

@@ -9,6 +9,12 @@
 
 #include <vector>
 
+namespace Corvane
+{
+template <class>
+class CMouseStateMachine;
+}
+
 namespace OrvexFramework
 {
 
@@ -41,6 +47,9 @@ public:
     static const std::vector<CGUIEntity*>& GetRegistry();
 
 protected:
+    template <class>
+    friend class Corvane::CMouseStateMachine;
+
     hgeRect rect;
     bool hovered = false;
     bool pressed = false;

@@ -1,6 +1,6 @@
 #include "Corvane/GUI/ListboxEntity.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/GUI/ListboxListener.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "platform/helpers/hgeResourceManager.h"
@@ -19,7 +19,7 @@ constexpr DWORD DEFAULT_SELECTION_COLOUR = 0x64646464;
 constexpr float LINE_HEIGHT_WITHOUT_FONT = 35.0f;
 
 // The resource script's font of that name, through the running engine.
-hgeFont* ResourceScriptFont(CEngine* engine, const std::string& name)
+hgeFont* ResourceScriptFont(CEngineContext* engine, const std::string& name)
 {
     hgeResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
     return resources ? resources->GetFont(name.c_str()) : nullptr;

@@ -7,8 +7,8 @@
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/GUI/ListboxListener.h"
 #include "Corvane/Graphics/ColorText.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 
 #include <luabind/detail/class_registry.hpp>

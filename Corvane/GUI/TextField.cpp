@@ -1,14 +1,14 @@
 #include "Corvane/GUI/TextField.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/GUI/ControlDrawing.h"
 #include "Corvane/Graphics/ColorText.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/ResourceManager.h"
 
 #include <any>
 

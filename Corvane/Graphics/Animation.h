@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Corvane/Core/HandleTarget.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "platform/helpers/hgeAnimation.h"
 
 #include <string>

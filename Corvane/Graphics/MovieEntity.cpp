@@ -1,7 +1,6 @@
 #include "Corvane/Graphics/MovieEntity.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
@@ -70,10 +69,7 @@ struct CMovieEntity::SStream
     th_dec_ctx* decoder = nullptr;
 };
 
-CMovieEntity::CMovieEntity() : hge(hgeCreate(HGE_VERSION))
-{
-    Corvane::CApplication::SetMovieEntityTest(&CMovieEntity::IsMovieEntity);
-}
+CMovieEntity::CMovieEntity() : hge(hgeCreate(HGE_VERSION)) {}
 
 CMovieEntity::~CMovieEntity()
 {
@@ -84,8 +80,20 @@ CMovieEntity::~CMovieEntity()
         hge->Release();
 }
 
+namespace
+{
+CMovieEntity::EntityTest movieTest = nullptr;
+}
+
+void CMovieEntity::SetMovieTest(EntityTest test)
+{
+    movieTest = test;
+}
+
 bool CMovieEntity::IsMovieEntity(const CEntity* entity)
 {
+    if (movieTest)
+        return entity && movieTest(entity);
     return dynamic_cast<const CMovieEntity*>(entity) != nullptr;
 }
 

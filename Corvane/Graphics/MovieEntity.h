@@ -112,8 +112,12 @@ public:
     // of softWidth x softHeight fading out.
     static DWORD SoftenEdge(DWORD color, int x, int y, int w, int h, int softWidth, int softHeight);
 
-    // The test the application uses to find movies among the entities.
+    // Whether the entity counts as a movie where the application and the
+    // screens pause and resume movies: a movie entity, unless another test is
+    // installed (tests stand in entities of their own; null puts this back).
     static bool IsMovieEntity(const CEntity* entity);
+    using EntityTest = bool (*)(const CEntity*);
+    static void SetMovieTest(EntityTest test);
 
     // Registers the script class "MovieEntity" and CreateMovieEntity; the
     // class "CEntity" must be registered already.

@@ -1,6 +1,6 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/HtmlLog.h"
 
 #include "platform/helpers/hgeResourceManager.h"
@@ -12,7 +12,7 @@ namespace
 
 hgeResourceManager* Resources()
 {
-    OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    OrvexFramework::CEngineContext* engine = OrvexFramework::CEngineContext::GetCurrent();
     return engine ? engine->GetResourceManager() : nullptr;
 }
 
@@ -40,7 +40,7 @@ void ReportMissingResource(int type, const std::string& name, const std::string&
         asker + ": no " + KindName(type) + " named " + name + " in " + resources->GetScriptName();
     if (type == RES_TEXTURE)
         line += " and no file of that name";
-    if (HGE* hge = OrvexFramework::GetEngine()->GetHge())
+    if (HGE* hge = OrvexFramework::CEngineContext::GetCurrent()->GetHge())
         hge->System_Log("%s", line.c_str());
     CHtmlLog::GetInstance().Warning(CHtmlLog::Escape(line));
 }

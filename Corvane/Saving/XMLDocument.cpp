@@ -1,5 +1,6 @@
 #include "Corvane/Saving/XMLDocument.h"
 
+#include "Corvane/Core/HtmlEscape.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "platform/os/Path.h"
 
@@ -187,35 +188,7 @@ void Copy(const TiXmlElement& source, XMLDocument::XMLElement& target, const std
 
 std::string XMLDocument::Escape(const std::string& text)
 {
-    if (text.find_first_of("&<>\"\r") == std::string::npos)
-        return text;
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            // A bare carriage return would read back as a line feed.
-            out += "&#13;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapeXml(text);
 }
 
 std::string XMLDocument::Printable(const std::string& text, const std::string& what)

@@ -1,6 +1,6 @@
 #include "Corvane/Screens/GameScreen.h"
 
-#include "Corvane/Core/Application.h"
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
@@ -72,8 +72,8 @@ bool CGameScreen::HasObject(const std::string& objectName) const
 CGameObjectBase* CGameScreen::CreateObject(const std::string& objectName, CAnimation* animation, float x,
                                            float y, float z, float angleDegrees, float scaleX, float scaleY)
 {
-    auto* application = dynamic_cast<CApplication*>(OrvexFramework::GetEngine());
-    std::shared_ptr<CFactoryBase> factory = application ? application->GetFactory() : nullptr;
+    OrvexFramework::CEngineContext* context = OrvexFramework::CEngineContext::GetCurrent();
+    std::shared_ptr<CFactoryBase> factory = context ? context->GetFactory() : nullptr;
     if (!factory)
     {
         CHtmlLog::GetInstance().Error("CreateObject: there is no game-object factory for " + objectName +

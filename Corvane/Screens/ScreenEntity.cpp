@@ -1,9 +1,9 @@
 #include "Corvane/Screens/ScreenEntity.h"
 
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/MovieEntity.h"
 
 #include <vector>
 
@@ -64,7 +64,7 @@ void CScreenEntity::Stop()
     ForEachChild(*this,
                  [](OrvexFramework::CEntity& child)
                  {
-                     if (CApplication::IsMovieEntity(&child))
+                     if (OrvexFramework::CMovieEntity::IsMovieEntity(&child))
                          child.Stop();
                  });
 }
@@ -75,7 +75,7 @@ void CScreenEntity::Go()
     ForEachChild(*this,
                  [](OrvexFramework::CEntity& child)
                  {
-                     if (CApplication::IsMovieEntity(&child))
+                     if (OrvexFramework::CMovieEntity::IsMovieEntity(&child))
                          child.Go();
                  });
 }

@@ -1,17 +1,12 @@
 // A modal message with an OK button, texts in UTF-8.
 #pragma once
 
+#include "platform/os/MessageKind.h"
+
 #include <string>
 
 namespace platform::os
 {
-
-enum class MessageKind
-{
-    Information,
-    Warning,
-    Error,
-};
 
 // `parent` is the platform window (HGE_HWND) or nullptr. Without a desktop to
 // show it on, the message goes to the standard error stream; false then.

@@ -9,7 +9,7 @@
 // ended with _exit.
 #pragma once
 
-#include "platform/os/MessageBox.h"
+#include "platform/os/MessageKind.h"
 
 #include <string>
 

@@ -1,5 +1,9 @@
 #include "platform/os/Utf8.h"
 
+#include <utf8.h>
+
+#include <iterator>
+
 namespace platform::os
 {
 
@@ -7,28 +11,7 @@ void AppendUtf8(std::string& out, uint32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = 0xFFFD;
-    if (c < 0x80)
-    {
-        out += char(c);
-    }
-    else if (c < 0x800)
-    {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    utf8::unchecked::append(c, std::back_inserter(out));
 }
 
 std::string WideToUtf8(const std::wstring& text)

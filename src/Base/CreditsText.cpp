@@ -2,10 +2,10 @@
 
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Graphics/hgeFont.h"
 #include "Corvane/Resources/Localization.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/hge.h"
 

@@ -1,11 +1,11 @@
 #include "src/Base/GameApp.h"
 
-#include "Corvane/Core/Console.h"
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Console.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 #include "Corvane/Saving/SaveFailureNotice.h"
 #include "Corvane/Screens/MouseHolder.h"

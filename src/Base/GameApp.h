@@ -6,7 +6,7 @@
 // and on exit stores the windowed state and saves the profiles.
 #pragma once
 
-#include "Corvane/Core/Application.h"
+#include "Corvane/Runtime/Application.h"
 #include "Corvane/Saving/SaveDataFolder.h"
 
 #include <map>

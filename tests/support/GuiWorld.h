@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/ScreenWorld.h"
 #include "tests/support/TempFolder.h"
 

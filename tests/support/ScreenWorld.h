@@ -4,11 +4,11 @@
 // that writes down what it is told.
 #pragma once
 
-#include "Corvane/Core/Application.h"
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
+#include "Corvane/Runtime/Application.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Screens/ScreenEx.h"
 #include "Corvane/Screens/ScreenExDelegate.h"
 #include "tests/support/FakeHge.h"

@@ -1,9 +1,9 @@
 #include "src/Base/GameManager/GameManager.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/Application.h"
 #include "Corvane/Saving/Checksum.h"
 #include "Corvane/Saving/SaveFailureNotice.h"
 #include "Corvane/Screens/ScreenEx.h"

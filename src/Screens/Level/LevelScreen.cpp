@@ -1,14 +1,14 @@
 #include "src/Screens/Level/LevelScreen.h"
 
-#include "Corvane/Core/Console.h"
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
-#include "Corvane/Core/ScriptUtilities.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/AnimationEffector.h"
+#include "Corvane/Graphics/SplineKeys.h"
+#include "Corvane/Runtime/Console.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Saving/GameState.h"
 #include "platform/hge/hge.h"
 #include "src/Screens/Level/GameObject.h"
@@ -59,7 +59,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     playField->AttachTo(this);
     inventory = new CScriptedGameScreen(INVENTORY_SCRIPT, INVENTORY_CLASS);
     inventory->AttachTo(this);
-    panel = new CPanel(this);
+    panel = new CPanel(this, &activeTasks);
     panel->AttachTo(this);
 
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();

@@ -1,7 +1,7 @@
 #include "src/Screens/Level/LevelServices.h"
 
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Graphics/ResourcePreloadManager.h"
 #include "Corvane/Saving/Player.h"
 #include "src/Base/GameManager/GameManager.h"
 

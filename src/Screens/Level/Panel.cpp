@@ -1,18 +1,17 @@
 #include "src/Screens/Level/Panel.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/SpriteEntity.h"
-#include "Corvane/Graphics/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Saving/GameState.h"
 #include "Corvane/Screens/GameObjectBase.h"
-#include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/LevelServices.h"
 #include "src/Screens/Level/ObjectHitTest.h"
 #include "src/Screens/Level/Task.h"
@@ -85,7 +84,8 @@ unsigned int UpdateRowLook(const CTask& task, Corvane::CTextEntity* row, float t
 
 } // namespace
 
-CPanel::CPanel(CLevelScreen* levelScreen) : Corvane::CGameScreen(""), levelScreen(levelScreen)
+CPanel::CPanel(Corvane::CGameScreen* levelScreen, const std::list<CTask>* tasks)
+    : Corvane::CGameScreen(""), levelScreen(levelScreen), tasks(tasks)
 {
     Corvane::CScriptManager& scripts = Corvane::CScriptManager::GetInstance();
     scripts.RunFile(SCRIPT_FILE);
@@ -269,9 +269,9 @@ void CPanel::UpdateTaskRow(const CTask& task)
 
 void CPanel::UpdateTaskRows()
 {
-    if (!levelScreen)
+    if (!levelScreen || !tasks) // the list goes with the level
         return;
-    for (const CTask& task : levelScreen->GetActiveTasks())
+    for (const CTask& task : *tasks)
     {
         auto found = taskRows.find(task.GetTextSingular());
         if (found != taskRows.end())
@@ -308,10 +308,9 @@ void CPanel::FillTaskList()
     for (auto& entry : taskRows)
         entry.second->Destroy();
     taskRows.clear();
-    if (!levelScreen)
+    if (!levelScreen || !tasks) // the list goes with the level
         return;
-    const std::list<CTask>& tasks = levelScreen->GetActiveTasks();
-    const size_t n = tasks.size();
+    const size_t n = tasks->size();
     if (n == 0)
         return;
     Corvane::CGameObjectBase* anchor = GetObject(kPanelObject);
@@ -330,7 +329,7 @@ void CPanel::FillTaskList()
 
     // Measure every row as it will read.
     std::multimap<float, const CTask*> byWidth;
-    for (const CTask& task : tasks)
+    for (const CTask& task : *tasks)
     {
         Corvane::CTextEntity probe(task.GetTextSingular());
         probe.SetFont(ROW_FONT, false);

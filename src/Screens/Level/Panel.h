@@ -2,7 +2,9 @@
 // recharges over time and, during a mini-game, the skip button with its
 // gauge. Its look and reactions live in the panel script; the panel keeps
 // the mode, runs and stores the hint/skip countdown, tracks its own object
-// under the mouse and lays out the task rows.
+// under the mouse and lays out the task rows. It knows its level only as the
+// game screen it belongs to and the level's list of active tasks, which it
+// reads; the level owns the panel and calls it.
 #pragma once
 
 #include "Corvane/Core/Handle.h"
@@ -10,6 +12,7 @@
 #include "platform/helpers/hgeVector.h"
 #include "platform/hge/hge.h"
 
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -18,7 +21,6 @@ namespace Corvane
 {
 class CTextEntity;
 }
-class CLevelScreen;
 class CTask;
 
 using EPanelMode = int;
@@ -34,7 +36,8 @@ public:
     static constexpr DWORD FLAGGED_ROW_COLOR = 0xFFDDAA00;
     static constexpr DWORD DONE_MARKER_COLOR = 0xFF7D6544;
 
-    explicit CPanel(CLevelScreen* levelScreen);
+    // `tasks` is the level's list of active tasks; it outlives the panel.
+    CPanel(Corvane::CGameScreen* levelScreen, const std::list<CTask>* tasks);
     ~CPanel() override;
 
     void Update(float dt) override;
@@ -54,7 +57,8 @@ public:
     void DoNotIgnoreOnTestPoint(const std::string& name) { ignoredNames.erase(name); }
     void SetCards(unsigned int n);
     unsigned int GetCards() const;
-    CLevelScreen* GetLevelScreen() const { return levelScreen.Get(); }
+    // The level screen (scripts see it as the level it is); null once it is gone.
+    Corvane::CGameScreen* GetLevelScreen() const { return levelScreen.Get(); }
 
     // The task list.
     void FillTaskList();
@@ -72,7 +76,8 @@ public:
     float SkipLimit() const;
 
 private:
-    Corvane::CHandle<CLevelScreen> levelScreen; // null once the level screen is gone
+    Corvane::CHandle<Corvane::CGameScreen> levelScreen; // null once the level screen is gone
+    const std::list<CTask>* tasks = nullptr;            // the level's; read only while it lives
     std::map<std::string, Corvane::CTextEntity*> taskRows;
     bool taskListVisible = true;
     Corvane::CGameObjectBase* objectUnderMouse = nullptr;

@@ -1,9 +1,9 @@
 #include "src/Screens/Level/ScriptedGameScreen.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EngineGlobals.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptBases.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Screens/GameObjectBase.h"
 #include "platform/hge/hge.h"
 #include "src/Screens/Level/ObjectHitTest.h"

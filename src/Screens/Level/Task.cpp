@@ -1,8 +1,8 @@
 #include "src/Screens/Level/Task.h"
 
-#include "Corvane/Core/Console.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Console.h"
 
 #include <luabind/luabind.hpp>
 

@@ -1,6 +1,6 @@
 #include "Corvane/Core/Mouse.h"
 
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Runtime/Engine.h"
 
 #include "tests/support/FakeHge.h"
 

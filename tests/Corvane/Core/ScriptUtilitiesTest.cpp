@@ -1,6 +1,7 @@
 #include "Corvane/Core/ScriptUtilities.h"
 
 #include "Corvane/Graphics/AnimationEffector.h"
+#include "Corvane/Graphics/SplineKeys.h"
 #include "platform/helpers/hgeVector.h"
 
 #include "platform/os/Path.h"

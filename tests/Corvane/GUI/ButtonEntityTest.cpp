@@ -2,7 +2,7 @@
 
 #include "Corvane/Core/AutoRegisterEntity.h"
 #include "Corvane/GUI/ButtonListener.h"
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "tests/support/GuiWorld.h"

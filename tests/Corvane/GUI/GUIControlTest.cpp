@@ -100,6 +100,19 @@ TEST_F(GUIControlTest, AClickIsAPressAndAReleaseOverTheControl)
     EXPECT_EQ(Clicks(), 1);
 }
 
+TEST_F(GUIControlTest, AHeldPressIsReportedOnceThoughTheButtonGoesDownAgainWithinAFrame)
+{
+    RecordingControl* c = Make(50, 50, 20);
+    Frame(); // joins
+    Mouse(50, 50);
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON});
+    // Up and down again within one frame, still held: no second press, and
+    // the release ends the first one.
+    Frame({HGEK_LBUTTON}, {HGEK_LBUTTON}, {HGEK_LBUTTON});
+    EXPECT_EQ(c->events, (std::vector<std::string>{"over", "down", "up"}));
+    EXPECT_EQ(Clicks(), 1);
+}
+
 TEST_F(GUIControlTest, TheTopControlWinsWhereControlsOverlap)
 {
     struct Case

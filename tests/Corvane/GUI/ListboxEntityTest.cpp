@@ -1,7 +1,7 @@
 #include "Corvane/GUI/ListboxEntity.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Graphics/hgeFont.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "tests/support/FontTestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "Corvane/Graphics/MovieEntity.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/Application.h"
 #include "platform/helpers/hgeSprite.h"
 #include "tests/support/AudioTestSupport.h"
 #include "tests/support/FakeAudioStream.h"

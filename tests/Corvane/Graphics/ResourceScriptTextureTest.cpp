@@ -1,10 +1,10 @@
 #include "Corvane/Graphics/ResourceScriptTexture.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/AnimEntity.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
 #include "Corvane/Graphics/SpriteEntity.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/helpers/hgeAnimation.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/os/Path.h"

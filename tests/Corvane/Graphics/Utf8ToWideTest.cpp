@@ -27,6 +27,10 @@ TEST(Utf8ToWideTest, Conversions)
         {"a cut-off sequence", "a\xE3\x81", std::wstring{L'a', wchar_t(0xE3), wchar_t(0x81)}},
         {"an overlong form", "\xC0\xAF", std::wstring{wchar_t(0xC0), wchar_t(0xAF)}},
         {"valid after invalid", "\xFF\xC4\x8D", std::wstring{wchar_t(0xFF), wchar_t(0x010D)}},
+        {"an encoded surrogate is no character", "\xED\xA0\x80x",
+         std::wstring{wchar_t(0xED), wchar_t(0xA0), wchar_t(0x80), L'x'}},
+        {"runs on both sides of two bad bytes", "\xC4\x8D\xFE\xFF\xE3\x81\x82",
+         std::wstring{wchar_t(0x010D), wchar_t(0xFE), wchar_t(0xFF), wchar_t(0x3042)}},
     };
     for (const SCase& c : cases)
     {

@@ -3,7 +3,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
 #include "Corvane/Graphics/ParticleSystemEntity.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/ScreenWorld.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,9 +1,9 @@
 #include "Corvane/Screens/GameScreen.h"
 
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
+#include "Corvane/Runtime/Application.h"
 #include "Corvane/Screens/GameObjectBase.h"
 #include "tests/support/ScreenWorld.h"
 

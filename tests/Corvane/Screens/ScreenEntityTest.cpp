@@ -1,7 +1,7 @@
 #include "Corvane/Screens/ScreenEntity.h"
 
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/Application.h"
 #include "tests/support/ScreenWorld.h"
 
 #include <gtest/gtest.h>

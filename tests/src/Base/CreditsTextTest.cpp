@@ -1,6 +1,6 @@
 #include "src/Base/CreditsText.h"
 
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "src/Base/GameApp.h"
 
 #include "Corvane/Audio/AudioManager.h"
-#include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
+#include "Corvane/Runtime/Console.h"
 #include "Corvane/Saving/SaveFailureNotice.h"
 #include "platform/hge/HgePlatform.h"
 #include "src/Base/GameManager/GameManager.h"

@@ -1,9 +1,9 @@
 #include "src/Screens/Level/LevelScreen.h"
 
-#include "Corvane/Core/Console.h"
 #include "Corvane/Core/HtmlLog.h"
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
+#include "Corvane/Runtime/Console.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/PlayField.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"

@@ -5,11 +5,11 @@
 // `Calls` (objects by name).
 #pragma once
 
-#include "Corvane/Core/Application.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Graphics/Animation.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
+#include "Corvane/Runtime/Application.h"
 #include "Corvane/Saving/GameState.h"
 #include "src/Base/GameScriptRows.h"
 #include "src/Screens/Level/GameObject.h"

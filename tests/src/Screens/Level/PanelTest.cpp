@@ -1,6 +1,6 @@
 #include "src/Screens/Level/Panel.h"
 
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 #include "Corvane/Resources/Localization.h"
 #include "tests/src/Screens/Level/LevelWorld.h"
 
@@ -166,6 +166,19 @@ TEST_F(PanelTest, CardsLiveInTheGameState)
     state.RemoveState("Cards");
     panel->SetCards(3); // made again with the count, not with 0
     EXPECT_EQ(panel->GetCards(), 3u);
+}
+
+TEST_F(PanelTest, ThePanelHandsScriptsItsLevelAsTheLevelItIs)
+{
+    CPanel* panel = MakePanel(2);
+    EXPECT_EQ(panel->GetLevelScreen(), level);
+    // The level's own methods, reached through the panel.
+    scripts.RunString(
+        "local l = the_panel:GetLevelScreen() "
+        "PanelLevel = l:GetName() .. ' ' .. l:GetNTasks() .. ' ' .. tostring(l:HasTask('task2'))");
+    EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(scripts.GetLuaState())["PanelLevel"]),
+              level->GetName() + " 2 true");
+    scripts.RunString("PanelLevel = nil");
 }
 
 TEST_F(PanelTest, MouseEventsOverPanelObjectsReachThePanelScript)

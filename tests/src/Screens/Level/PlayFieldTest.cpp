@@ -1,6 +1,6 @@
 #include "src/Screens/Level/PlayField.h"
 
-#include "Corvane/Core/Console.h"
+#include "Corvane/Runtime/Console.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 #include "tests/src/Screens/Level/LevelWorld.h"

@@ -1,6 +1,6 @@
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/FontTestSupport.h"
 
 #include <gtest/gtest.h>

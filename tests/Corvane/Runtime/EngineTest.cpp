@@ -1,4 +1,4 @@
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Runtime/Engine.h"
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/SoundTrack.h"

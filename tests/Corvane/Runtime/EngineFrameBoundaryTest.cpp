@@ -1,10 +1,10 @@
 // The frame function is where an error of script code called without the
 // guard ends up: it is logged and the next frame runs.
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "tests/support/FakeHge.h"
 
 #include <gtest/gtest.h>

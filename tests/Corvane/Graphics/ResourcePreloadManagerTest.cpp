@@ -1,6 +1,6 @@
-#include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Graphics/ResourcePreloadManager.h"
 
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "tests/support/FakeHge.h"
 #include "tests/support/TempFolder.h"
 

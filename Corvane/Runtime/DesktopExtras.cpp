@@ -1,8 +1,8 @@
-#include "Corvane/Core/DesktopExtras.h"
+#include "Corvane/Runtime/DesktopExtras.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "Corvane/Saving/RegistryKey.h"
 #include "platform/hge/hge.h"
 #include "platform/os/Desktop.h"

@@ -1,4 +1,4 @@
-#include "Corvane/Core/Application.h"
+#include "Corvane/Runtime/Application.h"
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Core/Constants.h"
@@ -6,9 +6,10 @@
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
+#include "Corvane/Graphics/MovieEntity.h"
 #include "Corvane/Graphics/RenderContext.h"
+#include "Corvane/Graphics/ResourcePreloadManager.h"
 #include "Corvane/Resources/Localization.h"
-#include "Corvane/Resources/ResourcePreloadManager.h"
 #include "platform/helpers/hgeAnimation.h"
 #include "platform/hge/Cursor.h"
 #include "platform/os/Desktop.h"
@@ -22,8 +23,6 @@ namespace Corvane
 {
 namespace
 {
-
-CApplication::EntityTest movieEntityTest = nullptr;
 
 std::string Localised(const char* key)
 {
@@ -39,12 +38,7 @@ CApplication* GlobalApplication()
 
 void CApplication::SetMovieEntityTest(EntityTest test)
 {
-    movieEntityTest = test;
-}
-
-bool CApplication::IsMovieEntity(const OrvexFramework::CEntity* entity)
-{
-    return movieEntityTest && entity && movieEntityTest(entity);
+    OrvexFramework::CMovieEntity::SetMovieTest(test);
 }
 
 CApplication::CApplication()
@@ -244,11 +238,6 @@ void CApplication::SetCurrentCursor(const std::shared_ptr<CCursor>& cursor)
         hge->System_SetCursor(StandardArrow());
 }
 
-void CApplication::SetFactory(CFactoryBase* newFactory)
-{
-    factory.reset(newFactory);
-}
-
 bool CApplication::GetDontSuspend() const
 {
     return hge && hge->System_GetState(HGE_DONTSUSPEND);
@@ -350,11 +339,11 @@ bool CApplication::Render()
 
 void CApplication::PauseMovies(bool pause)
 {
-    if (!movieEntityTest || !entityManager)
+    if (!entityManager)
         return;
     for (OrvexFramework::CEntity* entity : entityManager->GetEntities())
     {
-        if (!movieEntityTest(entity))
+        if (!OrvexFramework::CMovieEntity::IsMovieEntity(entity))
             continue;
         // A movie without a parent, or under a paused one, is left alone.
         OrvexFramework::CEntity* parent = entity->GetParent();

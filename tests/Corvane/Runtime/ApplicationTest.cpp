@@ -1,4 +1,4 @@
-#include "Corvane/Core/Application.h"
+#include "Corvane/Runtime/Application.h"
 
 #include "Corvane/Core/Constants.h"
 #include "Corvane/Core/Entity.h"
@@ -6,8 +6,8 @@
 #include "Corvane/Core/FactoryBase.h"
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/RenderContext.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Resources/Localization.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "platform/helpers/hgeAnimation.h"
 #include "tests/support/FakeHge.h"
 #include "tests/support/TempFolder.h"

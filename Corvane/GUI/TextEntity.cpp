@@ -1,4 +1,4 @@
-#include "Corvane/Graphics/TextEntity.h"
+#include "Corvane/GUI/TextEntity.h"
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"

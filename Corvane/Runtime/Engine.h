@@ -2,24 +2,20 @@
 // interface, the resource-script manager, the entity manager and the audio
 // manager. It starts everything up (Init), supplies the frame and render
 // functions the main loop calls, and tears everything down in a fixed order,
-// logging each step to the platform log and to the HTML log.
+// logging each step to the platform log and to the HTML log. What entities
+// and controls use of it is its engine context.
 #pragma once
 
+#include "Corvane/Core/EngineContext.h"
 #include "Corvane/Core/EngineGlobals.h"
 
 #include <cstdint>
 #include <string>
 
-class HGE;
-class hgeResourceManager;
-
 namespace OrvexFramework
 {
 
-class CEntityManager;
-class CAudioManager;
-
-class CEngine
+class CEngine : public CEngineContext
 {
 public:
     CEngine();
@@ -44,11 +40,6 @@ public:
     void SetCursor(const std::string& sprite) { cursorSprite = sprite; }
     const std::string& GetCursor() const { return cursorSprite; }
 
-    HGE* GetHge() const { return hge; }
-    CEntityManager* GetEntityManager() const { return entityManager; }
-    CAudioManager* GetAudioManager() const { return audioManager; }
-    hgeResourceManager* GetResourceManager() const { return resourceManager; }
-
     // The callbacks the main loop calls; they work on the global engine.
     static bool FrameFunc();
     static bool RenderFunc();
@@ -72,16 +63,10 @@ public:
     // The window is made full screen whatever the ini file's Windowed says
     // (the game sets it for a start that goes full screen anyway).
     bool fullScreenAtStart = false;
-    HGE* hge = nullptr;
     float fps = 300.0f;
     float screenWidth = 800.0f;
     float screenHeight = 600.0f;
-    float mouseX = 0.0f;
-    float mouseY = 0.0f;
     float timeScale = 1.0f;
-    hgeResourceManager* resourceManager = nullptr;
-    CEntityManager* entityManager = nullptr;
-    CAudioManager* audioManager = nullptr;
 
 protected:
     // One line to both logs: the platform log with its level prefix, the HTML
@@ -98,5 +83,9 @@ private:
 
     bool audioDeviceOpened = false;
 };
+
+// The engine under construction or running; null before the first engine is
+// made and after it is destroyed.
+CEngine* GetEngine();
 
 } // namespace OrvexFramework

@@ -1,4 +1,4 @@
-#include "Corvane/Graphics/FramesEffector.h"
+#include "Corvane/Screens/FramesEffector.h"
 
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/HtmlLog.h"

@@ -10,8 +10,8 @@
 
 #include "Corvane/GUI/GUIControl.h"
 #include "Corvane/Graphics/RenderClipper.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/ResourceManager.h"
 #include "platform/hge/hge.h"
 
 #include <string>

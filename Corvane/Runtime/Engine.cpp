@@ -1,4 +1,4 @@
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Runtime/Engine.h"
 
 #include "Corvane/Audio/AudioManager.h"
 #include "Corvane/Audio/Track.h"
@@ -7,6 +7,7 @@
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Core/SystemInformation.h"
 #include "Corvane/Graphics/hgeFont.h"
+#include "Corvane/Runtime/FrameworkScriptRows.h"
 #include "platform/helpers/hgeResourceManager.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/hge.h"
@@ -40,10 +41,17 @@ bool ToInt(float v, int& out)
 
 } // namespace
 
+CEngine* GetEngine()
+{
+    return dynamic_cast<CEngine*>(CEngineContext::GetCurrent());
+}
+
 CEngine::CEngine()
 {
+    // Before the first entry into Lua, so the script classes are there when
+    // the script manager makes its state.
+    Corvane::AddFrameworkScriptRows();
     hge = hgeCreate(HGE_VERSION);
-    SetEngine(this);
     Corvane::CHtmlLog::SetDataFolderSource(
         []
         {
@@ -81,8 +89,6 @@ CEngine::~CEngine()
         hge->Release();
         hge = nullptr;
     }
-    if (OrvexFramework::GetEngine() == this)
-        SetEngine(nullptr);
 }
 
 bool CEngine::Update(float)

@@ -1,10 +1,10 @@
-#include "Corvane/Core/Console.h"
+#include "Corvane/Runtime/Console.h"
 
-#include "Corvane/Core/Engine.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/Core/ScriptManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/hgeFont.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/os/Clipboard.h"
 #include "tests/support/FakeHge.h"
 #include "tests/support/TempFolder.h"

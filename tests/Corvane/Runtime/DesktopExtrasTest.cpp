@@ -1,4 +1,4 @@
-#include "Corvane/Core/DesktopExtras.h"
+#include "Corvane/Runtime/DesktopExtras.h"
 
 #include "Corvane/Core/ScriptManager.h"
 #include "Corvane/Saving/RegistryKey.h"

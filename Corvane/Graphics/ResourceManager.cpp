@@ -1,4 +1,4 @@
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 
 #include "Corvane/Core/HtmlLog.h"
 #include "Corvane/Graphics/Format_hgeFont.h"

@@ -1,7 +1,7 @@
-#include "Corvane/Resources/ResourcePreloadManager.h"
+#include "Corvane/Graphics/ResourcePreloadManager.h"
 
 #include "Corvane/Core/ScriptManager.h"
-#include "Corvane/Resources/ResourceManager.h"
+#include "Corvane/Graphics/ResourceManager.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 // switch (Alt+Enter, script calls, and the platform's toggle with its veto),
 // message boxes, the mouse cursor in five display modes with the system arrow
 // while the mouse is off the game's picture, movies and music paused while the
-// window has no focus, links read from a text file, minimising, the
-// game-object factory and the render context.
+// window has no focus, links read from a text file, minimising and the render
+// context. (The game-object factory is held by the engine context.)
 #pragma once
 
 #include "Corvane/Core/Cursor.h"
-#include "Corvane/Core/Engine.h"
+#include "Corvane/Runtime/Engine.h"
 #include "platform/hge/hge.h"
 
 #include <memory>
@@ -21,8 +21,6 @@ class CEntity;
 
 namespace Corvane
 {
-
-class CFactoryBase;
 
 class CApplication : public OrvexFramework::CEngine
 {
@@ -62,20 +60,15 @@ public:
     // Opens the link that is the first word of the file; only web links.
     void OpenUrlFromFile(const std::string& fileName);
 
-    std::shared_ptr<CFactoryBase> GetFactory() const { return factory; }
-    void SetFactory(CFactoryBase* newFactory);
-
     bool GetDontSuspend() const;
     void SetDontSuspend(bool dontSuspend);
 
     bool IsWindowedForbidden() const { return windowedForbidden; }
 
-    // How FocusLost and FocusGain tell a movie from other entities. The movie
-    // entity installs its test; until then no entity counts as a movie.
+    // How FocusLost and FocusGain (and the screens' Stop and Go) tell a movie
+    // from other entities: CMovieEntity::SetMovieTest.
     using EntityTest = bool (*)(const OrvexFramework::CEntity*);
     static void SetMovieEntityTest(EntityTest test);
-    // Whether the installed test counts the entity as a movie (false without a test).
-    static bool IsMovieEntity(const OrvexFramework::CEntity* entity);
 
     bool windowedForbidden = false;
     bool fitCheckRunning = false;
@@ -85,7 +78,6 @@ public:
     int workAreaBottom = 0;
     std::shared_ptr<CCursor> currentCursor;
     ECursorDisplayMode cursorMode = CURSOR_ARROW;
-    std::shared_ptr<CFactoryBase> factory;
 
 protected:
     // The desktop's usable area; false when it cannot be told.
