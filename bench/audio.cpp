@@ -7,6 +7,7 @@
 #include "platform/audio/SoundFileWriter.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PageFaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,11 +85,14 @@ void BM_UpdateFiftyTracks(benchmark::State& state)
     }
     manager.Update(0.016f);
     const long before = bench_support::AllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
         manager.Update(0.016f);
     state.counters["allocations/frame"] =
         benchmark::Counter(static_cast<double>(bench_support::AllocationCount() - before) /
                            static_cast<double>(state.iterations()));
+    state.counters["faults/frame"] = static_cast<double>(bench_support::MinorPageFaults() - faultsBefore) /
+                                     static_cast<double>(state.iterations());
     state.counters["tracks"] = 50;
 }
 BENCHMARK(BM_UpdateFiftyTracks)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "Corvane/Graphics/CompositionSequence.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PageFaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,10 +48,13 @@ void BM_AnimationEffectors(benchmark::State& state)
     manager.Update(0.0f);
     manager.Update(0.016f);
     const long before = bench_support::AllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
         manager.Update(0.016f);
     state.counters["allocs/frame"] =
         double(bench_support::AllocationCount() - before) / double(state.iterations());
+    state.counters["faults/frame"] =
+        double(bench_support::MinorPageFaults() - faultsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_AnimationEffectors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -74,10 +78,13 @@ void BM_CompositionUpdate(benchmark::State& state)
     manager.Update(0.0f);
     manager.Update(0.016f);
     const long before = bench_support::AllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
         manager.Update(0.016f);
     state.counters["allocs/frame"] =
         double(bench_support::AllocationCount() - before) / double(state.iterations());
+    state.counters["faults/frame"] =
+        double(bench_support::MinorPageFaults() - faultsBefore) / double(state.iterations());
 }
 BENCHMARK(BM_CompositionUpdate)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "Corvane/Core/EntityManager.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PageFaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,7 @@ void BM_UpdateAndSort(benchmark::State& state)
     }
     size_t next = 0;
     const long before = bench_support::AllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
     {
         // One depth change per frame: the moved entity and its subtree are placed again.
@@ -63,6 +65,8 @@ void BM_UpdateAndSort(benchmark::State& state)
     }
     const long made = bench_support::AllocationCount() - before;
     state.counters["allocs/frame"] = double(made) / double(state.iterations());
+    state.counters["faults/frame"] =
+        double(bench_support::MinorPageFaults() - faultsBefore) / double(state.iterations());
     state.counters["entities"] = double(state.range(0));
 }
 

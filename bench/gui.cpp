@@ -6,6 +6,7 @@
 #include "Corvane/Runtime/Engine.h"
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PageFaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,10 +37,13 @@ void BM_HoverArbitration(benchmark::State& state)
     for (int i = 0; i < 3; ++i)
         manager.Update(0.016f);
     const long before = bench_support::AllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
         manager.Update(0.016f);
     state.counters["allocs/frame"] =
         double(bench_support::AllocationCount() - before) / double(state.iterations());
+    state.counters["faults/frame"] =
+        double(bench_support::MinorPageFaults() - faultsBefore) / double(state.iterations());
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 // update and the entities' drawing, which must be 0. The rest are the
 // driver's: for Mesa's llvmpipe, its share of presenting any frame (a plain GL
 // program's empty frame makes as many, bench/reference/plain_gl.cpp) and its
-// own per draw call.
+// own per draw call. "faults/frame": the process's minor page faults per
+// steady frame.
 //
-// The pictures and particle files are generated into a temporary folder at
-// start; nothing is read from data/.
+// It runs its own loop; bench/program.cpp times such a scene through the
+// program itself, its loop and its scripts. The pictures and particle files
+// are generated into a temporary folder at start; nothing is read from data/.
 #include "Corvane/Core/Entity.h"
 #include "Corvane/Core/EntityManager.h"
 #include "Corvane/GUI/TextEntity.h"
@@ -20,15 +22,15 @@
 #include "Corvane/Graphics/ResourceManager.h"
 #include "Corvane/Graphics/SpriteEntity.h"
 #include "Corvane/Runtime/Engine.h"
-#include "platform/gfx/ImageEncoder.h"
 #include "platform/helpers/hgeSprite.h"
 #include "platform/hge/HgePlatform.h"
 #include "platform/hge/hge.h"
-#include "platform/os/Path.h"
 #include "src/Screens/Level/GameObject.h"
 
 #include "bench/support/FramePlatform.h"
 #include "bench/support/HeapCounter.h"
+#include "bench/support/PageFaults.h"
+#include "bench/support/SceneFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,53 +66,6 @@ struct Random
     }
 };
 
-bool WritePicture(const std::string& path, int w, int h, uint32_t tint, bool round)
-{
-    platform::gfx::DecodedImage image;
-    image.width = w;
-    image.height = h;
-    image.argb.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const float dx = (float(x) + 0.5f) / float(w) - 0.5f, dy = (float(y) + 0.5f) / float(h) - 0.5f;
-            const bool inside = !round || dx * dx + dy * dy < 0.25f;
-            const uint32_t shade = uint32_t(((x / 4 + y / 4) % 2) * 40);
-            image.argb[size_t(y) * size_t(w) + size_t(x)] =
-                inside ? (0xFF000000u | (tint + shade * 0x010101u)) : 0;
-        }
-    std::string bytes, error;
-    return platform::gfx::EncodeImage(image, platform::gfx::ImageFileType::Png, bytes, error) &&
-           platform::os::WriteFileAtomic(path, bytes);
-}
-
-void PutFloat(std::string& s, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    for (int i = 0; i < 4; ++i)
-        s += char((bits >> (8 * i)) & 0xFF);
-}
-
-// An endless emitter of 100 particles a second living 2 seconds: about 200 alive.
-bool WriteParticleFile(const std::string& path, float direction)
-{
-    std::string s(4, '\0'); // the sprite slot
-    const uint32_t emission = 100;
-    for (int i = 0; i < 4; ++i)
-        s += char((emission >> (8 * i)) & 0xFF);
-    for (float v : {-1.0f, 2.0f, 2.0f, direction, 0.6f})
-        PutFloat(s, v);
-    s.append("\0\0\0\0", 4); // not relative, padding
-    for (float v : {40.0f, 80.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.3f, 0.1f, 0.0f, 2.0f, 0.5f})
-        PutFloat(s, v);
-    for (float v : {1.0f, 0.9f, 0.5f, 1.0f, 1.0f, 0.3f, 0.1f, 0.0f})
-        PutFloat(s, v);
-    PutFloat(s, 0.1f);
-    PutFloat(s, 0.1f);
-    return s.size() == 128 && platform::os::WriteFileAtomic(path, s);
-}
-
 class Scene
 {
 public:
@@ -120,14 +75,16 @@ public:
         CResourceManager& cache = CResourceManager::GetInstance();
         Random random;
 
-        ok = WritePicture(folder + "/background.png", kWidth, kHeight, 0x203040, false) &&
-             WritePicture(folder + "/panel.png", kWidth, 128, 0x402818, false) &&
-             WritePicture(folder + "/spark.png", 16, 16, 0xC0C0C0, true);
+        ok = bench_support::WriteScenePicture(folder + "/background.png", kWidth, kHeight, 0x203040, false) &&
+             bench_support::WriteScenePicture(folder + "/panel.png", kWidth, 128, 0x402818, false) &&
+             bench_support::WriteScenePicture(folder + "/spark.png", 16, 16, 0xC0C0C0, true);
         for (int i = 0; i < kPictures && ok; ++i)
-            ok = WritePicture(folder + "/object" + std::to_string(i) + ".png", 48 + 12 * i, 40 + 10 * (7 - i),
-                              0x101010u * uint32_t(i + 4), i % 2 == 0);
+            ok =
+                bench_support::WriteScenePicture(folder + "/object" + std::to_string(i) + ".png", 48 + 12 * i,
+                                                 40 + 10 * (7 - i), 0x101010u * uint32_t(i + 4), i % 2 == 0);
         for (int i = 0; i < kParticleSystems && ok; ++i)
-            ok = WriteParticleFile(folder + "/effect" + std::to_string(i) + ".psi", float(i) * 1.5f);
+            ok = bench_support::WriteSceneParticleFile(folder + "/effect" + std::to_string(i) + ".psi",
+                                                       float(i) * 1.5f);
         if (!ok)
             return;
 
@@ -232,6 +189,7 @@ void BM_HiddenObjectScene(benchmark::State& state)
     double totalUs = 0;
     long ours = 0;
     const long before = bench_support::HeapAllocationCount();
+    const long faultsBefore = bench_support::MinorPageFaults();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -243,6 +201,7 @@ void BM_HiddenObjectScene(benchmark::State& state)
     state.counters["frame_ms"] = totalUs / 1000.0 / frames;
     state.counters["allocs/frame"] = double(bench_support::HeapAllocationCount() - before) / frames;
     state.counters["allocs/ours"] = double(ours) / frames;
+    state.counters["faults/frame"] = double(bench_support::MinorPageFaults() - faultsBefore) / frames;
     state.counters["draws/frame"] = double(static_cast<platform::hge::HgePlatform*>(g_hge)->DrawCalls());
 }
 BENCHMARK(BM_HiddenObjectScene)->Unit(benchmark::kMillisecond)->UseRealTime();

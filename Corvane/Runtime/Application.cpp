@@ -75,6 +75,12 @@ bool CApplication::Init()
         CApplication::DisplayMessage(Localised(WARNING_KEY), Localised(NO_SOUND_CARD_KEY));
     SetRenderContext(new CRenderContext);
     CheckWindowFit();
+    // A first start made its window full screen over settings that ask for a
+    // window: on a desktop without room for one the player is told so, as a
+    // windowed start would tell them.
+    if (fullScreenAtStart && windowedForbidden && !hge->System_GetState(HGE_WINDOWED) &&
+        hge->Ini_GetInt("SYSTEM", "Windowed", 0) != 0)
+        CApplication::DisplayMessage(Localised(WARNING_KEY), Localised(FORCING_FULLSCREEN_KEY));
     hge->System_SetState(HGE_FPS, HGEFPS_UNLIMITED);
     hge->System_SetState(HGE_WINDOWEDCHANGEDFUNC, &CApplication::WindowedChangedFunc);
     hge->System_SetState(HGE_WINDOWEDCHANGINGFUNC, &CApplication::WindowedChangingFunc);

@@ -204,7 +204,7 @@ bool CEngine::Init(bool& noAudioDevice)
     }
     hge->System_SetState(HGE_SCREENWIDTH, width);
     hge->System_SetState(HGE_SCREENHEIGHT, height);
-    hge->System_SetState(HGE_WINDOWED, hge->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
+    hge->System_SetState(HGE_WINDOWED, !fullScreenAtStart && hge->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
     hge->System_SetState(HGE_HIDEMOUSE, hge->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
     int frameRate = 0;
     if (!ToInt(fps, frameRate))

@@ -60,6 +60,9 @@ public:
     std::string dataFolder; // carries its own trailing separator
     bool quit = false;
     bool drawCursorSprite = true;
+    // The window is made full screen whatever the ini file's Windowed says
+    // (the game sets it for a start that goes full screen anyway).
+    bool fullScreenAtStart = false;
     float fps = 300.0f;
     float screenWidth = 800.0f;
     float screenHeight = 600.0f;

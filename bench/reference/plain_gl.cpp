@@ -3,7 +3,9 @@
 // A plain OpenGL 3.3 program that draws the same sprites as bench/quads.cpp
 // (32x32, textured, rotated, coloured, alpha-blended, on a 1024x768 window) the
 // simplest fast way: vertices computed on the CPU into one array, uploaded into
-// one buffer made at start, and drawn with one draw call per frame. The
+// one buffer made at start, and drawn with one draw call per frame (in the
+// many-texture case, one upload, then a texture bind and a draw call for every
+// run of sprites of one texture, the draws bench/quads.cpp's renderer makes). The
 // renderer's frame cost is judged against this program, run side by side on
 // the same machine (bench/reference/compare.sh). It is the only GL code outside
 // platform/ and links nothing of the program but the heap counter.
@@ -94,25 +96,50 @@ constexpr int kMaxSprites = 50000;
 
 SDL_Window* g_window = nullptr;
 std::vector<Vertex> g_vertices;
+GLuint g_texture = 0;
+std::vector<GLuint> g_textures; // of the many-texture case
 double g_emptyFrameUs = 0;
+
+// The vertices of the sprites into the buffer.
+void Upload(const std::vector<Sprite>& sprites)
+{
+    const float cx[4] = {-16, 16, 16, -16}, cy[4] = {-16, -16, 16, 16};
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+    Vertex* out = g_vertices.data();
+    for (const Sprite& s : sprites)
+    {
+        const float c = std::cos(s.angle) * s.size, sn = std::sin(s.angle) * s.size;
+        for (int k = 0; k < 4; ++k)
+            *out++ = Vertex{s.x + cx[k] * c - cy[k] * sn, s.y + cx[k] * sn + cy[k] * c, u[k], v[k], s.color};
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Vertex) * sprites.size() * 4), g_vertices.data());
+}
+
+// A draw call for every run of sprites that share a texture.
+void ManyTextureFrame(const std::vector<Sprite>& sprites)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    Upload(sprites);
+    for (size_t first = 0; first < sprites.size();)
+    {
+        size_t end = first + 1;
+        while (end < sprites.size() && sprites[end].texture == sprites[first].texture)
+            ++end;
+        glBindTexture(GL_TEXTURE_2D, g_textures[size_t(sprites[first].texture)]);
+        glDrawElements(GL_TRIANGLES, GLsizei((end - first) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+        first = end;
+    }
+    glBindTexture(GL_TEXTURE_2D, g_texture);
+    SDL_GL_SwapWindow(g_window);
+}
 
 void Frame(const std::vector<Sprite>& sprites)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     if (!sprites.empty())
     {
-        const float cx[4] = {-16, 16, 16, -16}, cy[4] = {-16, -16, 16, 16};
-        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-        Vertex* out = g_vertices.data();
-        for (const Sprite& s : sprites)
-        {
-            const float c = std::cos(s.angle) * s.size, sn = std::sin(s.angle) * s.size;
-            for (int k = 0; k < 4; ++k)
-                *out++ =
-                    Vertex{s.x + cx[k] * c - cy[k] * sn, s.y + cx[k] * sn + cy[k] * c, u[k], v[k], s.color};
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Vertex) * sprites.size() * 4),
-                        g_vertices.data());
+        Upload(sprites);
         glDrawElements(GL_TRIANGLES, GLsizei(sprites.size() * 6), GL_UNSIGNED_INT, nullptr);
     }
     SDL_GL_SwapWindow(g_window);
@@ -129,6 +156,15 @@ void BM_Sprites(benchmark::State& state)
     bench_support::RunSprites(state, g_emptyFrameUs, Frame);
 }
 BENCHMARK(BM_Sprites)->Apply(bench_support::SpriteRunArguments);
+
+void BM_ManyTextures(benchmark::State& state)
+{
+    bench_support::RunManyTextures(state, g_emptyFrameUs, ManyTextureFrame);
+    const std::vector<Sprite> sprites =
+        bench_support::MakeSprites(int(state.range(0)), bench_support::kOnScreen, int(state.range(1)));
+    state.counters["draws/frame"] = double(sprites.back().texture + 1);
+}
+BENCHMARK(BM_ManyTextures)->Apply(bench_support::ManyTextureArguments);
 
 bool Start()
 {
@@ -166,12 +202,25 @@ bool Start()
     std::vector<uint32_t> texels(32 * 32);
     for (int i = 0; i < 32 * 32; ++i)
         texels[size_t(i)] = ((i / 32 + i % 32) % 2) ? 0xFFFFFFFF : 0x80FFFFFF;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    auto makeTexture = [&]
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     texels.data());
+        return texture;
+    };
+    g_texture = makeTexture();
+    for (int t = 0; t < bench_support::kMaxTextures; ++t)
+    {
+        for (int i = 0; i < 32 * 32; ++i)
+            texels[size_t(i)] = bench_support::ManyTextureTexel(t, i);
+        g_textures.push_back(makeTexture());
+    }
+    glBindTexture(GL_TEXTURE_2D, g_texture);
 
     GLuint vao = 0, vbo = 0, ibo = 0;
     glGenVertexArrays(1, &vao);

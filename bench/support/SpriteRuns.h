@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bench/support/HeapCounter.h"
+#include "bench/support/PageFaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +31,29 @@ enum SpritePlace
     kSpecks,
 };
 
-// A 32x32 sprite: its centre, rotation, spin per frame, scale and colour (0xAARRGGBB).
+// A 32x32 sprite: its centre, rotation, spin per frame, scale, colour
+// (0xAARRGGBB) and which of the textures it shows (0 where there is one).
 struct Sprite
 {
     float x, y, angle, spin, size;
     uint32_t color;
+    int texture;
 };
 
-inline std::vector<Sprite> MakeSprites(int count, int where)
+// The textures of a many-texture run: each shows a sprite of its own tint.
+constexpr int kMaxTextures = 1024;
+
+// Texel i (row by row) of many-texture texture t: the single texture's
+// checker of opaque and half-transparent white, tinted.
+inline uint32_t ManyTextureTexel(int t, int i)
+{
+    const uint32_t tint =
+        0xFF000000u | (uint32_t(t * 37) & 0xFF) << 16 | (uint32_t(t * 91) & 0xFF) << 8 | 0xC0;
+    return ((i / 32 + i % 32) % 2) ? tint : (tint & 0x00FFFFFFu) | 0x80000000u;
+}
+
+// With `perTexture`, every run of that many sprites has a texture of its own.
+inline std::vector<Sprite> MakeSprites(int count, int where, int perTexture = 0)
 {
     std::vector<Sprite> sprites(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -49,7 +65,8 @@ inline std::vector<Sprite> MakeSprites(int count, int where)
                               float(i) * 0.01f,
                               0.001f * float(1 + i % 7),
                               where == kSpecks ? 1.0f / 512 : 1.0f,
-                              0xFF000000u | (r << 16) | (g << 8) | b};
+                              0xFF000000u | (r << 16) | (g << 8) | b,
+                              perTexture > 0 ? (i / perTexture) % kMaxTextures : 0};
     }
     return sprites;
 }
@@ -59,6 +76,17 @@ inline void SpriteRunArguments(benchmark::internal::Benchmark* run)
 {
     run->ArgsProduct({{1000, 10000, 50000}, {kOnScreen, kOffScreen, kSpecks}})
         ->ArgNames({"sprites", "where"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+// The many-texture runs (a hidden-object scene's way of drawing: a texture
+// for every few sprites, hundreds of draws a frame): sprite count, sprites per
+// texture; all on the screen.
+inline void ManyTextureArguments(benchmark::internal::Benchmark* run)
+{
+    run->ArgsProduct({{1000, 2000}, {4}})
+        ->ArgNames({"sprites", "per_texture"})
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
@@ -87,27 +115,31 @@ double MedianEmptyFrameUs(DrawFrame draw)
 }
 
 // The frame with no sprites; "allocs/frame" counts every heap allocation of
-// the process, the GL driver's included.
+// the process, the GL driver's included, "faults/frame" its minor page faults.
 template <class DrawFrame>
 void RunEmptyFrames(benchmark::State& state, DrawFrame draw)
 {
     const std::vector<Sprite> none;
-    const long before = HeapAllocationCount();
+    const long before = HeapAllocationCount(), faults = MinorPageFaults();
     for (auto _ : state)
         draw(none);
     state.counters["allocs/frame"] = PerFrame(HeapAllocationCount() - before, state);
+    state.counters["faults/frame"] = PerFrame(MinorPageFaults() - faults, state);
 }
 
 // A sprite run of the arguments SpriteRunArguments gives: every frame turns
 // each sprite by its spin and draws them all. "us/sprite" is a sprite's share
 // of the frame: the frame time less the empty frame's, per sprite.
 template <class DrawFrame>
-void RunSprites(benchmark::State& state, double emptyFrameUs, DrawFrame draw)
+void RunSprites(benchmark::State& state, double emptyFrameUs, DrawFrame draw, int perTexture = 0)
 {
     const int count = int(state.range(0));
-    std::vector<Sprite> sprites = MakeSprites(count, int(state.range(1)));
+    std::vector<Sprite> sprites =
+        perTexture > 0 ? MakeSprites(count, kOnScreen, perTexture) : MakeSprites(count, int(state.range(1)));
+    for (int i = 0; i < 3; ++i) // every texture on the card, the driver's memory at its size
+        draw(sprites);
     double totalUs = 0;
-    const long before = HeapAllocationCount();
+    const long before = HeapAllocationCount(), faults = MinorPageFaults();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -120,6 +152,14 @@ void RunSprites(benchmark::State& state, double emptyFrameUs, DrawFrame draw)
     const double frameUs = totalUs / double(state.iterations());
     state.counters["us/sprite"] = std::max(0.0, frameUs - emptyFrameUs) / double(count);
     state.counters["allocs/frame"] = PerFrame(HeapAllocationCount() - before, state);
+    state.counters["faults/frame"] = PerFrame(MinorPageFaults() - faults, state);
+}
+
+// A many-texture run of the arguments ManyTextureArguments gives.
+template <class DrawFrame>
+void RunManyTextures(benchmark::State& state, double emptyFrameUs, DrawFrame draw)
+{
+    RunSprites(state, emptyFrameUs, draw, int(state.range(1)));
 }
 
 } // namespace bench_support

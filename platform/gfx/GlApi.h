@@ -39,6 +39,7 @@ namespace platform::gfx
     X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                                                               \
     X(PFNGLFLUSHMAPPEDBUFFERRANGEPROC, FlushMappedBufferRange)                                               \
     X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)                                                                     \
+    X(PFNGLFLUSHPROC, Flush)                                                                                 \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                             \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                       \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                             \

@@ -556,6 +556,18 @@ void GlRenderer::Submit()
     mapped_ = false;
     for (const Batch& b : batches_)
     {
+        // The driver holds every draw it has not started yet, each with its
+        // own copy of the state (Mesa's llvmpipe: some 40 KiB for a draw with
+        // another texture, in blocks it frees once the frame is drawn). A frame
+        // of hundreds of textured draws held whole is megabytes, which the C
+        // library hands back to the kernel after each frame and faults in
+        // again, page by page, during the next: sent every drawsPerFlush_
+        // draws, what the driver holds stays small enough to be reused.
+        if (++drawsSinceFlush_ > drawsPerFlush_)
+        {
+            gl_->Flush();
+            drawsSinceFlush_ = 1;
+        }
         ApplyBlend(b.blend);
         int mode = kUntextured;
         if (b.glName)
@@ -601,6 +613,7 @@ void GlRenderer::Present()
     Flush();
     prim_ = kNone;
     DeleteQueuedTextures();
+    drawsSinceFlush_ = 0; // the swap sends the rest
     CheckErrors("Present");
 }
 

@@ -101,6 +101,11 @@ public:
     // Draw calls since the frame began (for tests of batching).
     int DrawCalls() const { return drawCalls_; }
 
+    // How many draw calls the driver is given before they are sent to be
+    // drawn (64 unless told): what it holds for them meanwhile must stay small
+    // enough for the C library to keep for the next ones (see Submit).
+    void SetDrawsPerFlush(int draws) { drawsPerFlush_ = std::max(1, draws); }
+
 private:
     enum Primitive
     {
@@ -218,6 +223,8 @@ private:
     float cullLeft_ = 0, cullTop_ = 0, cullRight_ = 0, cullBottom_ = 0;
     bool fatalErrors_ = false;
     int drawCalls_ = 0;
+    int drawsPerFlush_ = 64;
+    int drawsSinceFlush_ = 0; // draw calls made since the last flush or swap
     std::vector<unsigned> deletions_;
     std::vector<uint32_t> readBuffer_;
 };

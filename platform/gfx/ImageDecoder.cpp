@@ -407,16 +407,26 @@ bool DecodeImage(const void* data, size_t size, const std::string& fileName, con
         SDL_FreeSurface(loaded);
         return false;
     }
+    out.width = loaded->w;
+    out.height = loaded->h;
+    out.argb.resize(size_t(loaded->w) * size_t(loaded->h));
+    // Straight into the picture where SDL converts the format directly (not
+    // a palette): one copy of the pixels less to make and fault in.
+    if (!SDL_MUSTLOCK(loaded) &&
+        SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, out.argb.data(), loaded->w * 4) == 0)
+    {
+        SDL_FreeSurface(loaded);
+        return true;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb)
     {
+        out = DecodedImage{};
         error = std::string("picture: cannot convert to ARGB (") + SDL_GetError() + ")";
         return false;
     }
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(size_t(argb->w) * size_t(argb->h));
     const bool mustLock = SDL_MUSTLOCK(argb);
     if (mustLock)
         SDL_LockSurface(argb);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -170,6 +171,32 @@ bool HgePlatform::StartVideo()
     return false;
 }
 
+namespace
+{
+
+// The GL driver frees the memory it held for a batch of draws once they are
+// drawn and takes as much again for the next batch (Mesa's llvmpipe: some
+// 40 KiB for each draw with another texture, in 64 KiB blocks, and blocks of
+// up to 150 KiB a frame). glibc gives the top of its heap back to the kernel
+// once 128 KiB lie free there, and hands out blocks of 128 KiB or more as
+// fresh pages of their own until a freed one teaches it otherwise; either way
+// the next batch faults its memory in again, page by page. The renderer's
+// batches of 64 draws keep that rare, but how rare depends on where the blocks
+// fall: measured with 300 textured draws a frame, next to no page faults a
+// frame in a 1024 x 768 window but 270-370 in a small one. With up to 64 MiB
+// kept free at the top and blocks below 32 MiB (what glibc would learn from
+// the largest pictures freed) taken from the heap, steady frames fault in
+// none, and the decoding of one picture after another reuses the memory of
+// the last. True when glibc took the settings.
+bool KeepFreedDriverMemory()
+{
+    static const bool kept =
+        mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+    return kept;
+}
+
+} // namespace
+
 bool HgePlatform::System_Initiate()
 {
     if (initiated_)
@@ -178,6 +205,7 @@ bool HgePlatform::System_Initiate()
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const bool heapKept = KeepFreedDriverMemory();
     // The video system and the GL library stay loaded once started, until the process
     // ends: unloading the GL driver in the middle of a run loses (leaks) the driver's own memory.
     static bool videoLoaded = false;
@@ -202,8 +230,18 @@ bool HgePlatform::System_Initiate()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24); // the renderer draws straight into the window
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+    // A full-screen start shows the window full screen from the first. On X11
+    // it is marked so through the window system before it is shown (and asked
+    // for once more after, for a window manager that reads it only then):
+    // SDL's own full screen would, once the window is shown, wait a tenth of a
+    // second for a change that never comes to a window made at its size.
+    // Elsewhere SDL makes it full screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool throughWindowSystem = !windowed_ && driver && std::strcmp(driver, "x11") == 0;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!windowed_)
+    if (throughWindowSystem)
+        flags |= SDL_WINDOW_HIDDEN;
+    else if (!windowed_)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string title = platform::os::WideToUtf8(title_);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth_,
@@ -213,6 +251,15 @@ bool HgePlatform::System_Initiate()
         PostError(std::string("Can't create window: ") + SDL_GetError());
         System_Shutdown();
         return false;
+    }
+    if (throughWindowSystem)
+    {
+        fullScreenBehindSdl_ = WindowSystem::SetFullScreenState(window_, true, false);
+        if (!fullScreenBehindSdl_)
+            SDL_SetWindowFullscreen(Window(window_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowWindow(Window(window_));
+        if (fullScreenBehindSdl_)
+            (void)WindowSystem::SetFullScreenState(window_, true, true);
     }
     glContext_ = SDL_GL_CreateContext(Window(window_));
     if (!glContext_)
@@ -231,6 +278,12 @@ bool HgePlatform::System_Initiate()
         System_Shutdown();
         return false;
     }
+    // Where the heap keeps what the driver frees, its batches need only stay
+    // below what is kept (512 draws: some 32 MiB): each batch sent costs a
+    // handover to the driver's rasteriser threads, and batches of 64 made the
+    // scene of 299 textured draws slower by a median of some 15 % (3-40 % in
+    // rounds under changing load) with no fewer page faults.
+    renderer_.SetDrawsPerFlush(heapKept ? 512 : 64);
     initiated_ = true; // from here on the renderer may be used
     System_Log("GL Renderer: %s", renderer_.RendererName().c_str());
     System_Log("GL Vendor: %s", renderer_.VendorName().c_str());
@@ -284,6 +337,7 @@ void HgePlatform::DestroyWindow()
         SDL_DestroyWindow(Window(window_));
         window_ = nullptr;
     }
+    fullScreenBehindSdl_ = false;
 }
 
 void HgePlatform::System_Shutdown()
@@ -602,7 +656,15 @@ void HgePlatform::ApplyWindowed()
         return;
     if (renderer_.Ready())
         renderer_.Flush();
-    SDL_SetWindowFullscreen(Window(window_), windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullScreenBehindSdl_)
+    {
+        // SDL never knew of the full screen the window was shown in.
+        fullScreenBehindSdl_ = false;
+        if (windowed_)
+            (void)WindowSystem::SetFullScreenState(window_, false, true);
+    }
+    else
+        SDL_SetWindowFullscreen(Window(window_), windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (windowed_)
     {
         SDL_SetWindowSize(Window(window_), screenWidth_, screenHeight_);

@@ -174,8 +174,9 @@ private:
     std::wstring title_ = L"HGE";
 
     // The window and the drawing.
-    void* window_ = nullptr;    // SDL_Window
-    void* glContext_ = nullptr; // SDL_GLContext
+    void* window_ = nullptr;           // SDL_Window
+    bool fullScreenBehindSdl_ = false; // shown full screen through the window system, SDL not told
+    void* glContext_ = nullptr;        // SDL_GLContext
     bool videoStarted_ = false;
     bool initiated_ = false;
     bool inScene_ = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace platform::hge
@@ -67,6 +68,39 @@ bool WindowSystem::ResizeForTesting(void* sdlWindow, int width, int height, bool
         return false;
     XMoveResizeWindow(display, window, 0, 0, unsigned(width), unsigned(height));
     XSync(display, False);
+    return true;
+}
+
+bool WindowSystem::SetFullScreenState(void* sdlWindow, bool fullScreen, bool shown)
+{
+    Display* display = nullptr;
+    ::Window window = 0;
+    if (!X11Window(sdlWindow, display, window))
+        return false;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (!shown)
+    {
+        if (fullScreen)
+            XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&full), 1);
+        else
+            XDeleteProperty(display, window, state);
+    }
+    else
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = fullScreen ? 1 : 0; // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+        e.xclient.data.l[1] = long(full);
+        e.xclient.data.l[3] = 1; // from an application
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    }
+    XFlush(display);
     return true;
 }
 

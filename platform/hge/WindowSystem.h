@@ -22,6 +22,13 @@ public:
     // True for an SDL_SYSWMEVENT that tells of a window's new size.
     static bool IsResize(const void* sdlEvent);
 
+    // Full screen as the window manager keeps it, without SDL. Before the
+    // window is first shown: the state it is mapped with (SDL would ask again
+    // once it is shown and then wait a tenth of a second for a change that
+    // never comes when the window is made at its size); once shown: a request
+    // to the window manager. False when the window is not an X11 one.
+    static bool SetFullScreenState(void* sdlWindow, bool fullScreen, bool shown);
+
     // For tests. Sets the window's size through SDL, or behind SDL's back as a
     // window manager does (and at the screen's top left, as it places a full
     // screen); false when that cannot be done.

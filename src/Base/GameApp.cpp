@@ -26,6 +26,7 @@ namespace
 
 const wchar_t* const BUILD_ID = L"1.0.0";
 const float CURSOR_RESTART_SECONDS = 9.0f;
+const char* const PROFILES_FILE = "data\\users.xml"; // in the save folder
 
 const char* const ANIMATED_CURSORS[] = {
     "CursorDefault",    "CursorDoorUp",       "CursorDoorDown",    "CursorDoorLeft",      "CursorDoorRight",
@@ -202,6 +203,9 @@ bool GameApp::Init()
     if (!Corvane::CLocalization::GetInstance().Load("data\\text\\CzechUnicode.txt"))
         Corvane::CHtmlLog::GetInstance().Warning(
             "The text table data\\text\\CzechUnicode.txt was not loaded");
+    // A first start goes full screen when the profiles are loaded: the window
+    // is made so from the start rather than switched once it is up.
+    fullScreenAtStart = !CGameManager::HasProfilesFile(dataFolder, PROFILES_FILE);
     if (!CApplication::Init())
         return false;
     SetCursorMode(Corvane::CURSOR_SPRITE);
@@ -213,7 +217,7 @@ bool GameApp::Init()
     gm.SetDataFolder(dataFolder);
     gm.SetDebugTasksCode(
         hge->Ini_GetString("System", "DebugTasksCode", CGameManager::DEFAULT_DEBUG_TASKS_CODE));
-    gm.SetProfilesFile("data\\users.xml");
+    gm.SetProfilesFile(PROFILES_FILE);
     (void)gm.LoadPlayers(); // the load logs what it found; scripts read last_players_load_result_
     scriptingReady = true;
 

@@ -59,6 +59,10 @@ public:
     bool mouseOver = true;
     bool active = true;
     bool initiateResult = true;
+    // The window: whether it was made windowed, and how often the mode was changed once it was.
+    bool initiated = false;
+    bool windowedAtInitiate = false;
+    int windowedSwitches = 0;
     std::set<int> keysHeld, keysPressed, keysReleased;
     int charValue = 0;
     std::vector<hgeInputEvent> events;
@@ -77,7 +81,12 @@ public:
 
     void Release() override {}
 
-    bool System_Initiate() override { return initiateResult; }
+    bool System_Initiate() override
+    {
+        initiated = true;
+        windowedAtInitiate = bools[HGE_WINDOWED];
+        return initiateResult;
+    }
     void System_Shutdown() override {}
     bool System_Start() override
     {
@@ -116,7 +125,12 @@ public:
     }
     void System_SetCursor(HCURSOR c) override { cursor = c; }
 
-    void System_SetState(hgeBoolState s, bool v) override { bools[s] = v; }
+    void System_SetState(hgeBoolState s, bool v) override
+    {
+        if (s == HGE_WINDOWED && initiated && v != bools[s])
+            ++windowedSwitches;
+        bools[s] = v;
+    }
     void System_SetState(hgeFuncState s, hgeCallback v) override { funcs[s] = v; }
     void System_SetState(hgeHwndState, HWND v) override { hwnd = v; }
     void System_SetState(hgeIntState s, int v) override { ints[s] = v; }

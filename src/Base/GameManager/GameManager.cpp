@@ -140,6 +140,11 @@ void CGameManager::SetProfilesFile(const std::string& relativePath)
     profilesFile_ = dataFolder_ + relativePath;
 }
 
+bool CGameManager::HasProfilesFile(const std::string& dataFolder, const std::string& relativePath)
+{
+    return platform::os::FileExists(dataFolder + relativePath);
+}
+
 std::string CGameManager::StateFilePath(const std::string& name) const
 {
     return PathOfStem(ProfileFileStem(name));

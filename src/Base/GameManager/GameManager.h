@@ -59,6 +59,9 @@ public:
     // profile file := data folder + `relativePath` (the application passes
     // "data\users.xml").
     void SetProfilesFile(const std::string& relativePath);
+    // Whether that profile file exists yet: without it LoadPlayers finds no
+    // profile, and the game goes full screen.
+    static bool HasProfilesFile(const std::string& dataFolder, const std::string& relativePath);
     const std::string& GetProfilesFile() const { return profilesFile_; }
 
     // Reads the profile list and each profile's state file. False when the

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +81,13 @@ std::string WritePng(const std::string& dir)
     const std::string path = dir + "/picture.png";
     EXPECT_TRUE(platform::os::WriteFileAtomic(path, bytes));
     return path;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 int Channel(DWORD c, int shift)
@@ -313,6 +323,49 @@ TEST_F(GlRendererTest, OneDrawCallPerRunOfTextureAndBlend)
     EXPECT_EQ(hge->DrawCalls(), 12);
     hge->Texture_Free(a);
     hge->Texture_Free(b);
+}
+
+// A frame of hundreds of draws, each with another texture (a hidden-object
+// scene): once the frames are steady, the driver's memory for them is reused,
+// not taken from the kernel afresh every frame. Counted in page faults, not
+// timed. It runs where the program does, on an X server (see
+// tests/CMakeLists.txt): SDL's offscreen driver presents without waiting for
+// the frame to be drawn, so there the driver's memory grows from frame to
+// frame and no frame is steady. The sanitizers' allocator keeps freed memory
+// aside, so it is left out there.
+TEST_F(GlRendererTest, SteadyFramesOfManyTexturesFaultInFewPages)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
+#endif
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "x11")
+        GTEST_SKIP() << "needs SDL's x11 video driver";
+    std::vector<HTEXTURE> textures;
+    for (int i = 0; i < 8; ++i)
+        textures.push_back(SolidTexture(16, 16, 0xFF000000u | uint32_t(0x1F1F1F * (i + 1))));
+    auto frame = [&]
+    {
+        hge->Gfx_EndScene();
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(0xFF000000);
+        for (int i = 0; i < 300; ++i)
+        {
+            const hgeQuad q = Quad(float(i % 50), float(i % 36), 12, 12, 0xFFFFFFFF, BLEND_DEFAULT,
+                                   textures[size_t(i) % textures.size()]);
+            hge->Gfx_RenderQuad(&q);
+        }
+    };
+    for (int i = 0; i < 30; ++i)
+        frame();
+    constexpr int kFrames = 100;
+    const long before = MinorFaults();
+    for (int i = 0; i < kFrames; ++i)
+        frame();
+    const long perFrame = (MinorFaults() - before) / kFrames;
+    EXPECT_LE(perFrame, 100) << "minor page faults per frame of 300 draws";
+    for (HTEXTURE t : textures)
+        hge->Texture_Free(t);
 }
 
 TEST_F(GlRendererTest, NonPowerOfTwoPictureKeepsBothSizesAndDraws)

@@ -36,8 +36,8 @@ class QuietGameApp : public GameApp
 protected:
     bool QueryWorkArea(int& right, int& bottom) override
     {
-        right = 1920;
-        bottom = 1080;
+        right = areaRight;
+        bottom = areaBottom;
         return true;
     }
     HCURSOR StandardArrow() override { return nullptr; }
@@ -47,7 +47,8 @@ protected:
     }
 
 public:
-    std::vector<std::string> messages; // what would have been shown in a message box
+    std::vector<std::string> messages;       // what would have been shown in a message box
+    int areaRight = 1920, areaBottom = 1080; // the desktop's work area
 };
 
 // Every file below `folder` with its content.
@@ -290,6 +291,75 @@ TEST_F(GameAppTest, AReadOnlySaveFolderIsReadSaidAndLeftAsItWas)
         EXPECT_TRUE(gm.DeletePlayer("Alpha"));
         EXPECT_TRUE(gm.DeletePlayer("Beta"));
     }
+}
+
+// The window is made in the mode the start goes on in. A first start (no
+// profile list yet) goes full screen whatever the settings say: the window is
+// made full screen, not switched once it is up, and the mode is stored as
+// before. With a profile list the settings' mode comes first, then the
+// current profile's choice.
+TEST_F(GameAppTest, TheWindowIsMadeInTheModeTheStartGoesOnIn)
+{
+    CGameManager& gm = CGameManager::Instance();
+    {
+        // A first start on a desktop without room for a window: the player
+        // is told so, as a windowed start tells them, and nothing is switched.
+        testsupport::ScratchFolder saves{"gameapp-small"};
+        fake.ini["SYSTEM/WINDOWED"] = "1";
+        fake.initiated = false;
+        QuietGameApp& a = Make();
+        a.dataFolder = saves.Path() + "/";
+        a.areaRight = 1024;
+        a.areaBottom = 738;
+        ASSERT_TRUE(a.Init());
+        EXPECT_FALSE(fake.windowedAtInitiate);
+        EXPECT_EQ(fake.windowedSwitches, 0);
+        ASSERT_EQ(a.messages.size(), 1u);
+        EXPECT_NE(a.messages[0].find("full screen"), std::string::npos) << a.messages[0];
+        app.reset();
+    }
+    {
+        // A first start where a window fits: the settings say windowed.
+        fake.ini["SYSTEM/WINDOWED"] = "1";
+        QuietGameApp& a = Start();
+        EXPECT_FALSE(fake.windowedAtInitiate);
+        EXPECT_EQ(fake.windowedSwitches, 0);
+        EXPECT_TRUE(a.IsFullScreen());
+        EXPECT_TRUE(a.messages.empty());
+        EXPECT_FALSE(a.Exit());
+        EXPECT_EQ(fake.ini["SYSTEM/WINDOWED"], "0");
+        app.reset();
+        ASSERT_TRUE(gm.AddPlayer("Alpha"));
+    }
+    struct Case
+    {
+        const char* what;
+        const char* windowedSetting;
+        bool profileFullScreen;
+        bool madeWindowed;
+        int switches;
+    };
+    const Case cases[] = {
+        {"settings and profile windowed", "1", false, true, 0},
+        {"settings full screen, profile windowed", "0", false, false, 1},
+        {"settings windowed, profile full screen", "1", true, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gm.GetPlayer("Alpha")->preferences.fullscreen = c.profileFullScreen;
+        gm.SetCurrentPlayer("Alpha", true);
+        ASSERT_TRUE(gm.SavePlayers());
+        fake.ini["SYSTEM/WINDOWED"] = c.windowedSetting;
+        fake.initiated = false;
+        fake.windowedSwitches = 0;
+        QuietGameApp& a = Start();
+        EXPECT_EQ(fake.windowedAtInitiate, c.madeWindowed);
+        EXPECT_EQ(fake.windowedSwitches, c.switches);
+        EXPECT_EQ(a.IsFullScreen(), c.profileFullScreen);
+        app.reset();
+    }
+    EXPECT_TRUE(gm.DeletePlayer("Alpha"));
 }
 
 // No save folder could be made, so the saves go to the game's own folder:

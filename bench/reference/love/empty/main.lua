@@ -1,0 +1,1 @@
+-- Nothing: LÖVE's own loop clears and presents the window every frame.
