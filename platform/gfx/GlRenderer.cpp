@@ -16,6 +16,12 @@ namespace platform::gfx
 namespace
 {
 
+// GL takes an offset into the bound vertex buffer as a pointer.
+const void* BufferOffset(size_t offset)
+{
+    return reinterpret_cast<const void*>(offset); // NOLINT(performance-no-int-to-ptr): what GL asks for
+}
+
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -177,12 +183,12 @@ bool GlRenderer::Init(int screenWidth, int screenHeight, std::string& error)
     // The second texture coordinates are not drawn with: no stage of ours samples a second texture.
     const GLsizei stride = sizeof(Vertex);
     gl_->EnableVertexAttribArray(0);
-    gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, x)));
     gl_->EnableVertexAttribArray(1);
     gl_->VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                             reinterpret_cast<void*>(offsetof(Vertex, col)));
+                             BufferOffset(offsetof(Vertex, col)));
     gl_->EnableVertexAttribArray(2);
-    gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, tx)));
+    gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(Vertex, tx)));
 
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q)
