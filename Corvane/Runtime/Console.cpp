@@ -64,6 +64,14 @@ bool ConsoleIsVisible(const CConsole& console)
     return console.IsVisible();
 }
 
+// The game is closing (its window closed, a signal): no script waits for an
+// answer then, or the game could not end.
+bool GameIsClosing()
+{
+    const OrvexFramework::CEngine* engine = OrvexFramework::GetEngine();
+    return engine && engine->quit;
+}
+
 } // namespace
 
 CConsole* CConsole::Existing()
@@ -355,6 +363,8 @@ bool CConsole::RunFile(const std::string& path)
 
 void CConsole::BlockExecution()
 {
+    if (GameIsClosing())
+        return;
     lua_State* L = CScriptManager::GetInstance().GetLuaState();
     lua_Debug ar{};
     std::string source = "?";
@@ -394,8 +404,9 @@ bool CConsole::BlockedFrameFunc()
     if (!console || !hge)
         return true;
     console->Update(hge->Timer_GetDelta());
-    if (console->blocked)
+    if (console->blocked && !GameIsClosing())
         return false;
+    console->blocked = false;
     hge->System_SetState(HGE_FRAMEFUNC, console->savedFrameFunc);
     console->savedFrameFunc = nullptr;
     return true;

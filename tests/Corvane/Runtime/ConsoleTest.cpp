@@ -388,6 +388,40 @@ TEST_F(ConsoleTest, BlockedScriptWaitsForYes)
     EXPECT_NE(notice.find(" line: 2. Continue?"), std::string::npos) << notice;
 }
 
+// The game asked to close (the window's close button, a signal) while a
+// script waits in BlockExecution: the wait ends at the next frame, without an
+// answer, so the game can end; a script that asks again is not held either.
+TEST_F(ConsoleTest, ABlockedScriptIsLetGoWhenTheGameCloses)
+{
+    const hgeCallback gameFrame = fake.funcs[HGE_FRAMEFUNC];
+    CConsole* console = CConsole::GetInstance();
+    static OrvexFramework::CEngine* closing;
+    static testing_support::FakeHge* platform;
+    static int frames;
+    closing = engine.get();
+    platform = &fake;
+    frames = 0;
+    // The close request comes during the first frame of the wait. (Should the
+    // wait not end, an answer typed every fifty frames ends it.)
+    fake.funcs[HGE_RENDERFUNC] = []
+    {
+        if (++frames == 1)
+            closing->quit = true;
+        if (frames % 50 == 0)
+            for (char c : std::string("y\r"))
+                platform->events.push_back(Key(c == '\r' ? HGEK_ENTER : 0, c));
+        return false;
+    };
+    Scripts().RunString("FixtureText = 'before'\nConsole:BlockExecution()\nConsole:BlockExecution()\n"
+                        "FixtureText = 'after'");
+    EXPECT_EQ(Global("FixtureText"), "after");
+    EXPECT_LT(frames, 5) << "the script waited for an answer the closing game never gets";
+    EXPECT_FALSE(console->IsBlocked());
+    EXPECT_EQ(fake.funcs[HGE_FRAMEFUNC], gameFrame);
+    fake.funcs[HGE_RENDERFUNC] = nullptr;
+    engine->quit = false;
+}
+
 TEST_F(ConsoleTest, RenderDrawsTheLinesAndPutsTheFontBack)
 {
     CConsole& console = Shown();
