@@ -256,15 +256,21 @@ void CPanel::UpdateTaskRow(const CTask& task, Corvane::CTextEntity* row)
         AddDoneMarker(row);
 }
 
+Corvane::CTextEntity* CPanel::FindTaskRow(const std::string& taskKey) const
+{
+    auto found = taskRows.find(taskKey);
+    if (found == taskRows.end() || !found->second)
+    {
+        Corvane::CHtmlLog::GetInstance().Warning("The task list has no row for " + taskKey);
+        return nullptr;
+    }
+    return found->second.Get();
+}
+
 void CPanel::UpdateTaskRow(const CTask& task)
 {
-    auto found = taskRows.find(task.GetTextSingular());
-    if (found == taskRows.end())
-    {
-        Corvane::CHtmlLog::GetInstance().Warning("The task list has no row for " + task.GetTextSingular());
-        return;
-    }
-    UpdateTaskRow(task, found->second);
+    if (Corvane::CTextEntity* row = FindTaskRow(task.GetTextSingular()))
+        UpdateTaskRow(task, row);
 }
 
 void CPanel::UpdateTaskRows()
@@ -274,8 +280,8 @@ void CPanel::UpdateTaskRows()
     for (const CTask& task : *tasks)
     {
         auto found = taskRows.find(task.GetTextSingular());
-        if (found != taskRows.end())
-            UpdateTaskRow(task, found->second);
+        if (found != taskRows.end() && found->second)
+            UpdateTaskRow(task, found->second.Get());
     }
 }
 
@@ -306,7 +312,8 @@ void CPanel::FillTaskList()
     if (mode != 1)
         return;
     for (auto& entry : taskRows)
-        entry.second->Destroy();
+        if (Corvane::CTextEntity* row = entry.second.Get())
+            row->Destroy();
     taskRows.clear();
     if (!levelScreen || !tasks) // the list goes with the level
         return;
@@ -371,7 +378,7 @@ void CPanel::FillTaskList()
         row->SetTextAlignment(0);
         row->AttachTo(anchor);
         Queue(row);
-        taskRows.emplace(task->GetTextSingular(), row);
+        taskRows.emplace(task->GetTextSingular(), Corvane::CHandle<Corvane::CTextEntity>(row));
         UpdateTaskRows();
         row->SetXY(std::trunc(x), y);
         y += 19.0f;
@@ -397,13 +404,8 @@ void CPanel::FillTaskList()
 
 hgeVector CPanel::GetTaskTextPos(const std::string& taskKey) const
 {
-    auto found = taskRows.find(taskKey);
-    if (found == taskRows.end())
-    {
-        Corvane::CHtmlLog::GetInstance().Warning("The task list has no row for " + taskKey);
-        return hgeVector(0.0f, 0.0f);
-    }
-    return hgeVector(found->second->GetScrX(), found->second->GetScrY());
+    const Corvane::CTextEntity* row = FindTaskRow(taskKey);
+    return row ? hgeVector(row->GetScrX(), row->GetScrY()) : hgeVector(0.0f, 0.0f);
 }
 
 void CPanel::SetTaskListVisible(bool v)
@@ -411,10 +413,13 @@ void CPanel::SetTaskListVisible(bool v)
     taskListVisible = v;
     for (auto& entry : taskRows)
     {
+        Corvane::CTextEntity* row = entry.second.Get();
+        if (!row)
+            continue;
         if (v)
-            entry.second->Show();
+            row->Show();
         else
-            entry.second->Hide();
+            row->Hide();
     }
 }
 

@@ -69,16 +69,23 @@ public:
     hgeVector GetTaskTextPos(const std::string& taskKey) const;
     void SetTaskListVisible(bool v);
     bool IsTaskListVisible() const { return taskListVisible; }
-    const std::map<std::string, Corvane::CTextEntity*>& GetTaskRows() const { return taskRows; }
+    // A row a script destroyed (the rows are children of the panel's object) is gone from its handle.
+    const std::map<std::string, Corvane::CHandle<Corvane::CTextEntity>>& GetTaskRows() const
+    {
+        return taskRows;
+    }
 
     // The hint limit (240 in expert mode, else 120) and the skip limit (twice that).
     float HintLimit() const;
     float SkipLimit() const;
 
 private:
+    // The row of a task, or null (with a warning) when there is none or it is gone.
+    Corvane::CTextEntity* FindTaskRow(const std::string& taskKey) const;
+
     Corvane::CHandle<Corvane::CGameScreen> levelScreen; // null once the level screen is gone
     const std::list<CTask>* tasks = nullptr;            // the level's; read only while it lives
-    std::map<std::string, Corvane::CTextEntity*> taskRows;
+    std::map<std::string, Corvane::CHandle<Corvane::CTextEntity>> taskRows;
     bool taskListVisible = true;
     Corvane::CGameObjectBase* objectUnderMouse = nullptr;
     float lastMouseX = 0.0f;

@@ -361,12 +361,35 @@ TEST_F(ScriptMadeLevelTest, TheEntityManagerKeepsALevelAScriptMade)
 namespace
 {
 
+// A script may destroy the task rows (they are children of the panel's
+// object, which its DestroyChildren reaches): the panel forgets them, the
+// flights and the count go on, and the next filling of the list makes them
+// again.
+TEST_F(FlightTest, TaskRowsAScriptDestroyedAreForgotten)
+{
+    scripts.SetGlobal("Bar", bar);
+    scripts.RunString("Bar:DestroyChildren()");
+    Frame(); // the rows are deleted
+    ASSERT_EQ(panel->GetTaskRows().size(), 1u);
+    field->OnObjectFound(cup1);
+    field->OnObjectFound(cup2);
+    Run(2.5f);
+    EXPECT_EQ(Count(), 0u);
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls().back(), "OnAllItemsFound");
+    panel->SetTaskListVisible(false);
+    panel->FillTaskList();
+    ASSERT_EQ(panel->GetTaskRows().size(), 1u);
+    EXPECT_FALSE(panel->GetTaskRows().begin()->second->IsDestroyed());
+    scripts.RunString("Bar = nil");
+}
+
 TEST_F(FlightTest, TheRowCountsDownAsObjectsArriveAndIsMarkedWhenDone)
 {
     Corvane::CLocalization::GetInstance().SetString("cups", "Cup");
     Corvane::CLocalization::GetInstance().SetString("cups_many", "Cups");
     panel->FillTaskList(); // again, with the texts
-    Corvane::CTextEntity* row = panel->GetTaskRows().at("cups");
+    Corvane::CTextEntity* row = panel->GetTaskRows().at("cups").Get();
     EXPECT_EQ(row->GetText(), "2 Cups");
     field->OnObjectFound(cup1);
     Run(0.5f);
