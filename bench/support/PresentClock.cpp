@@ -2,10 +2,9 @@
 // (LD_PRELOAD), so that a whole program is timed as it runs: the game, or any
 // other program that presents through SDL_GL_SwapWindow, without a change to
 // it. At every present it notes the time, the process's minor page faults
-// (getrusage) and its heap allocations so far (it replaces malloc and its
-// family as bench_heap_counter does, counting before handing each call to
-// glibc). When the presents asked for are counted, it writes them out and
-// ends the process at once (no teardown is timed or waited for).
+// (getrusage) and its heap allocations so far (HeapCounter.cpp, built into
+// this library, replaces malloc and its family and counts each call). When the presents asked for are
+// counted, it writes them out and ends the process at once (no teardown is timed or waited for).
 //
 // Set by the caller:
 //   VELMORA_CLOCK_OUT     the file the presents are written to, one line each:
@@ -14,26 +13,20 @@
 //   VELMORA_CLOCK_START   the caller's CLOCK_MONOTONIC reading in ns just before
 //                         it started the program (0 when unset)
 // Without VELMORA_CLOCK_OUT it counts nothing and ends nothing.
+#include "bench/support/HeapCounter.h"
+
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-extern "C"
-{
-    void* __libc_malloc(size_t size);
-    void* __libc_calloc(size_t count, size_t size);
-    void* __libc_realloc(void* p, size_t size);
-    void __libc_free(void* p);
-    void* __libc_memalign(size_t alignment, size_t size);
-}
+// glibc's own calloc: the list of presents is not counted among the program's allocations.
+extern "C" void* __libc_calloc(size_t count, size_t size);
 
 namespace
 {
@@ -46,13 +39,6 @@ struct Present
     long faults;
     long allocations;
 };
-
-std::atomic<long> g_allocations{0};
-
-void Count()
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
 
 int64_t Now()
 {
@@ -100,7 +86,7 @@ struct Clock
     {
         if (!out)
             return;
-        presents[count++] = Present{Now() - start, Faults(), g_allocations.load(std::memory_order_relaxed)};
+        presents[count++] = Present{Now() - start, Faults(), bench_support::HeapAllocationCount()};
         if (count < wanted)
             return;
         if (std::FILE* f = std::fopen(out, "w"))
@@ -136,53 +122,6 @@ extern "C"
         if (real)
             real(window);
         TheClock().Note();
-    }
-
-    void* malloc(size_t size)
-    {
-        Count();
-        return __libc_malloc(size);
-    }
-
-    void* calloc(size_t count, size_t size)
-    {
-        Count();
-        return __libc_calloc(count, size);
-    }
-
-    void* realloc(void* p, size_t size)
-    {
-        Count();
-        return __libc_realloc(p, size);
-    }
-
-    void free(void* p)
-    {
-        __libc_free(p);
-    }
-
-    void* memalign(size_t alignment, size_t size)
-    {
-        Count();
-        return __libc_memalign(alignment, size);
-    }
-
-    void* aligned_alloc(size_t alignment, size_t size)
-    {
-        Count();
-        return __libc_memalign(alignment, size);
-    }
-
-    int posix_memalign(void** out, size_t alignment, size_t size)
-    {
-        if (alignment == 0 || alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
-            return EINVAL;
-        Count();
-        void* p = __libc_memalign(alignment, size);
-        if (!p && size)
-            return ENOMEM;
-        *out = p;
-        return 0;
     }
 
 } // extern "C"
