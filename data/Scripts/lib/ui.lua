@@ -44,18 +44,24 @@ function UI.Title(screen, key, x, y)
     return UI.Text(screen, key, x, y, { font = FONT_TITLE, scale = 0.9, color = "0xFFE6C45A" })
 end
 
--- A push button with a caption from the string table. `onClick` names a
--- method of `owner` (called on release over the button); hover and press
--- reach the screen's listener methods.
-function UI.Button(screen, owner, name, key, x, y, onClick, small)
-    local style = small and "ButtonSmall" or "Button"
-    local button = CreateButton(style .. "Up", style .. "Over", style .. "Down", name, screen)
+-- A button of the sprites <sprites>Up, <sprites>Over and <sprites>Down, placed
+-- on the screen, that calls `owner`'s method `onClick` with the click sound.
+local function PlacedButton(screen, owner, name, sprites, x, y, onClick, overScale)
+    local button = CreateButton(sprites .. "Up", sprites .. "Over", sprites .. "Down", name, screen)
     button:AttachTo(screen)
     button:SetXY(x, y)
     button:SetZ(3)
     button:SetActionSound("click")
     button:SetAction(onClick, owner)
-    button:SetMouseOverScale(1.04)
+    button:SetMouseOverScale(overScale)
+    return button
+end
+
+-- A push button with a caption from the string table. `onClick` names a
+-- method of `owner` (called on release over the button); hover and press
+-- reach the screen's listener methods.
+function UI.Button(screen, owner, name, key, x, y, onClick, small)
+    local button = PlacedButton(screen, owner, name, small and "ButtonSmall" or "Button", x, y, onClick, 1.04)
     local caption = button:GetCaption()
     caption:SetFont(FONT_TITLE)
     caption:SetScale(small and 0.36 or 0.46)
@@ -70,13 +76,7 @@ end
 -- A small round button with an arrow: the sprites <sprites>Up, <sprites>Over and
 -- <sprites>Down of the resource script; `key` (a key code) presses it too.
 function UI.Arrow(screen, owner, name, sprites, x, y, onClick, key)
-    local button = CreateButton(sprites .. "Up", sprites .. "Over", sprites .. "Down", name, screen)
-    button:AttachTo(screen)
-    button:SetXY(x, y)
-    button:SetZ(3)
-    button:SetActionSound("click")
-    button:SetAction(onClick, owner)
-    button:SetMouseOverScale(1.08)
+    local button = PlacedButton(screen, owner, name, sprites, x, y, onClick, 1.08)
     button:SetKeyEquivalent(key)
     Trace.EntityRect(screen:GetName(), name, button, 44, 44)
     return button
